@@ -1,0 +1,130 @@
+// Network model and analysis: the element and contact tables, registration,
+// loop search, equation assembly, Gauss-Jordan elimination and potentials.
+// Plain C++ with module-level tables; nothing here knows about windows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace network_unit {
+
+constexpr int MAX_ELEMENTS = 30;
+constexpr int MAX_CONTACTS = 60;
+constexpr int MAX_EQUATIONS = 90;
+constexpr int MAX_TEXT = 6;
+
+// Element kind codes.
+constexpr std::uint8_t ekDelete = 1;  // eraser request, never stored
+constexpr std::uint8_t ekWire = 2;
+constexpr std::uint8_t ekResistor = 3;
+constexpr std::uint8_t ekVoltage = 4;
+
+// Registration status.
+constexpr std::uint8_t rsDeleted = 0;
+constexpr std::uint8_t rsReplaced = 1;
+constexpr std::uint8_t rsAdded = 2;
+constexpr std::uint8_t rsTableFull = 3;
+constexpr std::uint8_t rsNothingToDelete = 4;
+
+// Label text: a length byte and six single-byte characters.
+struct TText {
+  std::uint8_t length = 0;
+  char chars[MAX_TEXT] = {};
+
+  std::string str() const { return std::string(chars, length); }
+  void assign(const std::string& s);  // cut to at most six characters
+};
+
+struct TElement {
+  std::uint8_t kind = 0;
+  std::uint8_t ctIn = 0;
+  std::uint8_t ctOut = 0;
+  double value = 0.0;
+  TText text;
+};
+
+struct TContact {
+  std::uint8_t used = 0;
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+};
+
+struct TPotential {
+  std::uint8_t known = 0;
+  double voltage = 0.0;
+};
+
+struct TLoopStep {
+  std::uint8_t fromContact = 0;
+  std::uint8_t toContact = 0;
+  std::uint8_t element = 0;
+  std::int8_t direction = 0;
+};
+
+struct TLoop {
+  std::uint8_t length = 0;
+  TLoopStep steps[MAX_ELEMENTS + 1] = {};  // 1-based
+};
+
+// ---- Tables (1-based; index 0 unused) ----
+extern TElement elements[MAX_ELEMENTS + 1];
+extern std::uint8_t elementCount;
+extern TContact contacts[MAX_CONTACTS + 1];
+extern std::uint8_t groundContact;
+extern TPotential potentials[MAX_CONTACTS + 1];
+
+void clearElement(int n);
+void clearContact(int k);
+void clearPotential(int k);
+void clearNetwork();
+// Lowest free contact number, or 0 when all 60 are used (only a damaged
+// file can bring that about).
+std::uint8_t firstFreeContact();
+void elementEnds(int e, std::int16_t& x1, std::int16_t& y1, std::int16_t& x2,
+                 std::int16_t& y2);
+void checkGround();
+
+// ---- Registration ----
+std::uint8_t matchElement(const TElement& pending);
+std::uint8_t registerElement(TElement& pending, std::int16_t x1, std::int16_t y1,
+                             std::int16_t x2, std::int16_t y2);
+// The status-line text for a registration status (read elementCount now).
+std::string registrationStatusText(std::uint8_t status);
+
+// ---- Loop search ----
+extern std::uint32_t contactElements[MAX_CONTACTS + 1];
+extern std::uint8_t contactAvailable[MAX_CONTACTS + 1];
+extern std::uint8_t elementAvailable[MAX_ELEMENTS + 1];
+extern TLoop foundLoop;
+bool nextElement(std::uint8_t& position, std::uint8_t contact);
+bool findLoop(std::uint8_t element);
+
+// ---- Equations and solution ----
+// equations[c][r]: column c (0 = right-hand side), row r (1..90).
+extern double equations[MAX_ELEMENTS + 1][MAX_EQUATIONS + 1];
+extern std::uint8_t equationCount;
+extern std::uint8_t circuitValid;
+void buildEquations();
+void solveEquations();
+void computePotentials();
+
+// ---- Step trace ----
+// Tracing is on for the phase that is running; the calculate command sets it
+// per phase, the trace window clears it when the user stops tracing.
+extern std::uint8_t stepTrace;
+
+// What the analysis needs of a step-trace display. The trace window installs
+// one; with none installed nothing is traced.
+class TraceSink {
+ public:
+  virtual ~TraceSink() = default;
+  virtual void showTraceWindow() = 0;
+  virtual void hideTraceWindow() = 0;
+  virtual void clearTrace() = 0;
+  virtual void traceLoop() = 0;                            // shows foundLoop
+  virtual void traceMatrix(const std::string& caption) = 0;  // shows equations
+};
+void installTraceSink(TraceSink* sink);  // nullptr removes it
+TraceSink* traceSink();
+
+}  // namespace network_unit
