@@ -1,0 +1,27 @@
+// Test main for the window tests: a real QApplication on the offscreen
+// platform, with a full-HD screen so the 1154 x 862 main window fits.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QDir>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM") ||
+      std::string(std::getenv("QT_QPA_PLATFORM")) == "offscreen") {
+    const QString config = QDir::temp().filePath("voltaro-offscreen.json");
+    QFile f(config);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      f.write(R"({"screens":[{"name":"test","x":0,"y":0,"width":1920,"height":1080,)"
+              R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
+      f.close();
+    }
+    const std::string value = "offscreen:configfile=" + config.toStdString();
+    setenv("QT_QPA_PLATFORM", value.c_str(), 1);
+  }
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
