@@ -98,6 +98,10 @@ extern std::uint8_t elementAvailable[MAX_ELEMENTS + 1];
 extern TLoop foundLoop;
 bool nextElement(std::uint8_t& position, std::uint8_t contact);
 bool findLoop(std::uint8_t element);
+// Instrumentation for the tests and benchmarks: the search may abandon a
+// path that can no longer close a strictly shorter loop (same result).
+extern bool pruneLoopSearch;             // default true
+extern std::uint64_t nextElementCalls;   // counts every nextElement call
 
 // ---- Equations and solution ----
 // equations[c][r]: column c (0 = right-hand side), row r (1..90).

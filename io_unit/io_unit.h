@@ -1,0 +1,39 @@
+// The network file: a 1000-byte record, its writer and its reader.
+// Plain C++; the dialogs reach it through FileDialogs, which the main window
+// provides.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace io_unit {
+
+constexpr int RECORD_WORDS = 250;
+constexpr int RECORD_BYTES = 1000;
+
+extern std::uint32_t fileRecord[RECORD_WORDS];
+extern std::string fileName;     // last file's name without folder
+extern bool loadSucceeded;       // the last load replaced the network
+
+// Runs the platform's file dialogs; an empty result means cancelled.
+class FileDialogs {
+ public:
+  virtual ~FileDialogs() = default;
+  virtual std::string chooseSavePath() = 0;
+  virtual std::string chooseOpenPath() = 0;
+  virtual void showStatus(const std::string& text) = 0;  // the status line
+};
+void installFileDialogs(FileDialogs* dialogs);
+
+// Everything save and load do once a path has been chosen; the result is
+// the status-line text.
+std::string saveNetworkTo(const std::string& path);
+std::string loadNetworkFrom(const std::string& path);
+
+// The commands: run the dialog, then the above, then show the status text.
+// A cancelled dialog changes nothing (loadNetwork still clears
+// loadSucceeded).
+void saveNetwork();
+void loadNetwork();
+
+}  // namespace io_unit
