@@ -18,14 +18,19 @@ inline platform::TColor at(const QImage& img, int x, int y) {
 // exclusive right and bottom; (0, 0, 0, 0) when none differ.
 inline platform::TRect inkBounds(const QImage& img, platform::TColor background) {
   int l = img.width(), t = img.height(), r = -1, b = -1;
-  for (int y = 0; y < img.height(); ++y)
+  const QRgb bg = 0xFF000000 | qRgb(static_cast<int>(background & 0xFF),
+                                    static_cast<int>((background >> 8) & 0xFF),
+                                    static_cast<int>((background >> 16) & 0xFF));
+  for (int y = 0; y < img.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
     for (int x = 0; x < img.width(); ++x)
-      if (at(img, x, y) != background) {
+      if ((row[x] | 0xFF000000) != bg) {
         l = std::min(l, x);
         t = std::min(t, y);
         r = std::max(r, x);
         b = std::max(b, y);
       }
+  }
   if (r < 0) return {};
   return {l, t, r + 1, b + 1};
 }
@@ -42,14 +47,21 @@ struct Diff {
 
 inline Diff diff(const QImage& a, const QImage& b) {
   Diff d;
-  for (int y = 0; y < a.height(); ++y)
+  if (a.size() != b.size()) {
+    d.count = -1;
+    return d;
+  }
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
     for (int x = 0; x < a.width(); ++x)
-      if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF)) {
+      if ((ra[x] & 0xFFFFFF) != (rb[x] & 0xFFFFFF)) {
         if (d.count++ == 0) {
           d.x = x;
           d.y = y;
         }
       }
+  }
   return d;
 }
 
