@@ -3,10 +3,17 @@
 
 #include <QImage>
 #include <QRect>
+#include <ostream>
 #include <string>
 
 #include "platform/color.h"
 #include "platform/rect.h"
+
+namespace platform {
+inline void PrintTo(const TRect& r, std::ostream* os) {
+  *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
+}  // namespace platform
 
 namespace pixels {
 
