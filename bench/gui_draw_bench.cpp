@@ -2,7 +2,9 @@
 // redraw of a full network (30 elements, 60 contacts, a ground).
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QPaintEvent>
+#include <QWidget>
 #include <cstdlib>
 
 #include "Unit1/layers.h"
@@ -33,17 +35,36 @@ void fullNetwork() {
   nu::groundContact = 1;
 }
 
+// Stands for the drawing area: paints the view layer's damaged part.
+class Area : public QWidget {
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    const QRect r = event->rect();
+    platform::TCanvas(this).copyRect(
+        platform::TRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), *Unit1::viewBitmap);
+  }
+};
+
 struct Setup {
   Setup() {
+    area.setFixedSize(1001, 761);
+    area.show();
     Unit1::createBitmaps(1001, 761, 100);
+    Unit1::setShowHandler([this](const platform::TRect& r) {
+      area.repaint(QRect(r.left, r.top, r.width(), r.height()));
+    });
     fullNetwork();
     Unit1::redrawNetwork();
   }
-  ~Setup() { Unit1::freeBitmaps(); }
+  ~Setup() {
+    Unit1::setShowHandler(nullptr);
+    Unit1::freeBitmaps();
+  }
+  Area area;
 };
 
-// restore the previous overlay, draw the dragged resistor into the view
-// layer, show the union: what a pointer move costs.
+// Restore the previous overlay, draw the dragged resistor into the view
+// layer, show the union on the widget: what a pointer move costs.
 void BM_PointerMoveUpdate(benchmark::State& state) {
   Setup s;
   Unit1::targetBitmap = Unit1::viewBitmap;
@@ -69,7 +90,7 @@ BENCHMARK(BM_RedrawNetwork)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication app(argc, argv);  // fonts need an application
+  QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

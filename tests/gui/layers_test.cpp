@@ -1,6 +1,8 @@
 // The layers, the damage rectangles and the full redraw.
 #include <gtest/gtest.h>
 
+#include <QPaintEvent>
+#include <QWidget>
 #include <vector>
 
 #include "Unit1/layers.h"
@@ -157,6 +159,33 @@ TEST_F(Layers, RedrawShowsTheStoredNetwork) {
   redrawNetwork();
   EXPECT_EQ(pixels::at(viewBitmap->image(), 299, 210), platform::WHITE);
   EXPECT_EQ(count(viewBitmap->image(), TRect(270, 110, 400, 400), platform::BLACK), 0);
+}
+
+// A drawing area as the main window makes it: its paint handler copies
+// the damaged part of the view layer through a canvas on the widget.
+class Area : public QWidget {
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    const QRect r = event->rect();
+    platform::TCanvas(this).copyRect(TRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1),
+                                     *viewBitmap);
+  }
+};
+
+TEST_F(Layers, TheScreenShowsTheViewLayerWithItsOverlays) {
+  Area area;
+  area.setFixedSize(AREA_W, AREA_H);
+  setShowHandler([&](const TRect& r) { area.repaint(QRect(r.left, r.top, r.width(), r.height())); });
+  element(nu::ekResistor, 100, 100, 300, 100, "4K7");
+  redrawNetwork();
+  targetBitmap = viewBitmap;
+  drawSymbol(nu::ekVoltage, 400, 400, 600, 450);
+  addRestoreRect(lastRect);
+  addShowRect(lastRect);
+  showView();
+  const QImage shown = area.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(pixels::diff(shown, viewBitmap->image()).count, 0);
+  EXPECT_NE(pixels::diff(viewBitmap->image(), baseBitmap->image()).count, 0);
 }
 
 }  // namespace
