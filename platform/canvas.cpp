@@ -22,7 +22,10 @@ QString family(const std::string& name) {
   return QString::fromStdString(name);
 }
 
-QString text(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+// Labels are single-byte text.
+QString text(const std::string& s) {
+  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 // Clip r to the rectangle (0, 0, w, h); false when nothing is left.
 bool clipTo(TRect& r, int w, int h) {
