@@ -1,0 +1,150 @@
+#include "Unit1/layers.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "Unit1/symbols.h"
+#include "network_unit/network_unit.h"
+
+namespace Unit1 {
+
+namespace nu = network_unit;
+using platform::TBrushStyle;
+using platform::TPenStyle;
+
+TBitmap* baseBitmap = nullptr;
+TBitmap* viewBitmap = nullptr;
+TBitmap* cellBitmap = nullptr;
+TBitmap* targetBitmap = nullptr;
+
+TRect restoreRect;
+bool restorePending = false;
+TRect showRect;
+bool showPending = false;
+TRect lastRect;
+bool lastValid = false;
+
+namespace {
+
+constexpr platform::TColor GRID_COLOR = 0xFFE0E0;
+constexpr int GRID_STEP = 20;
+
+ShowHandler showHandler;
+
+}  // namespace
+
+void createBitmaps(int width, int height, int cellWidth) {
+  freeBitmaps();
+  baseBitmap = new TBitmap(width, height);
+  clearBitmap(baseBitmap);
+  drawGrid();
+  viewBitmap = new TBitmap(width, height);
+  viewBitmap->canvas().draw(0, 0, *baseBitmap);
+  cellBitmap = new TBitmap(cellWidth, CELL_HEIGHT);
+}
+
+void freeBitmaps() {
+  targetBitmap = nullptr;
+  delete baseBitmap;
+  delete viewBitmap;
+  delete cellBitmap;
+  baseBitmap = viewBitmap = cellBitmap = nullptr;
+}
+
+void setShowHandler(ShowHandler handler) { showHandler = std::move(handler); }
+
+void clearBitmap(TBitmap* b) {
+  platform::TCanvas& c = b->canvas();
+  c.brush.color = platform::WHITE;
+  c.brush.style = TBrushStyle::Solid;
+  c.fillRect(TRect(0, 0, b->width(), b->height()));
+}
+
+void drawGrid() {
+  platform::TCanvas& c = baseBitmap->canvas();
+  c.pen.width = 1;
+  c.pen.style = TPenStyle::Solid;
+  c.pen.color = GRID_COLOR;
+  const int w = baseBitmap->width();
+  const int h = baseBitmap->height();
+  for (int x = GRID_STEP; x < w; x += GRID_STEP) {
+    c.moveTo(x, 0);
+    c.lineTo(x, h);
+  }
+  for (int y = GRID_STEP; y < h; y += GRID_STEP) {
+    c.moveTo(0, y);
+    c.lineTo(w, y);
+  }
+}
+
+TRect pointsRect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  return TRect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1);
+}
+
+void unionRect(TRect& a, const TRect& b) {
+  a.left = std::min(a.left, b.left);
+  a.top = std::min(a.top, b.top);
+  a.right = std::max(a.right, b.right);
+  a.bottom = std::max(a.bottom, b.bottom);
+}
+
+void addRestoreRect(const TRect& r) {
+  if (restorePending) {
+    unionRect(restoreRect, r);
+  } else {
+    restoreRect = r;
+    restorePending = true;
+  }
+}
+
+void addShowRect(const TRect& r) {
+  if (showPending) {
+    unionRect(showRect, r);
+  } else {
+    showRect = r;
+    showPending = true;
+  }
+}
+
+void restoreView() {
+  if (!restorePending) return;
+  viewBitmap->canvas().copyRect(restoreRect, *baseBitmap);
+  addShowRect(restoreRect);
+  restorePending = false;
+}
+
+void showView() {
+  if (!showPending) return;
+  showPending = false;
+  TRect r = showRect;
+  r.left = std::max(r.left, 0);
+  r.top = std::max(r.top, 0);
+  r.right = std::min(r.right, viewBitmap->width());
+  r.bottom = std::min(r.bottom, viewBitmap->height());
+  if (r.left < r.right && r.top < r.bottom && showHandler) showHandler(r);
+}
+
+void redrawNetwork() {
+  clearBitmap(baseBitmap);
+  drawGrid();
+  targetBitmap = baseBitmap;
+  for (int e = 1; e <= nu::elementCount; ++e) {
+    std::int16_t x1, y1, x2, y2;
+    nu::elementEnds(e, x1, y1, x2, y2);
+    drawSymbol(nu::elements[e].kind, x1, y1, x2, y2);
+    drawLabel(static_cast<std::uint8_t>(e));
+  }
+  if (nu::groundContact != 0) {
+    const nu::TContact& g = nu::contacts[nu::groundContact];
+    drawGround(g.x, g.y);
+  }
+  for (int c = 1; c <= nu::MAX_CONTACTS; ++c)
+    if (nu::contacts[c].used) drawContactNumber(static_cast<std::uint8_t>(c));
+  lastRect = TRect(0, 0, baseBitmap->width(), baseBitmap->height());
+  restoreRect = lastRect;
+  restorePending = true;
+  restoreView();
+  showView();
+}
+
+}  // namespace Unit1

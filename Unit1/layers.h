@@ -1,0 +1,60 @@
+// The drawing layers of the drawing area and their damage rectangles.
+//
+// baseBitmap holds what is committed (grid, elements, labels, ground,
+// contact numbers); viewBitmap is a copy of it with the pointer feedback
+// drawn over it. Overlays are erased by copying restoreRect from base to
+// view, and the screen is brought up to date by copying showRect from view.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/canvas.h"
+#include "platform/rect.h"
+
+namespace Unit1 {
+
+using platform::TBitmap;
+using platform::TRect;
+
+constexpr int CELL_HEIGHT = 50;  // one palette cell on cellBitmap
+
+extern TBitmap* baseBitmap;
+extern TBitmap* viewBitmap;
+extern TBitmap* cellBitmap;
+extern TBitmap* targetBitmap;  // where the symbol operations draw; not owned
+
+extern TRect restoreRect;
+extern bool restorePending;
+extern TRect showRect;
+extern bool showPending;
+extern TRect lastRect;  // bounds of the last thing a drawing operation drew
+
+// Set by every element symbol operation: the ends lie far enough apart.
+extern bool lastValid;
+// Extra distance of a label from the element's midpoint, by kind 0..4.
+constexpr std::int8_t LABEL_OFFSET[5] = {0, 0, 0, 25, 10};
+
+// Creates base (cleared, with the grid) and view (a copy of base) at the
+// drawing area's size, and the palette cell at cellWidth x CELL_HEIGHT.
+// The main window calls it at creation and freeBitmaps at destruction.
+void createBitmaps(int width, int height, int cellWidth);
+void freeBitmaps();
+
+// How showView reaches the screen: the drawing area repaints the given
+// rectangle (already clipped to the area) from viewBitmap. Without one,
+// showView only drops the pending rectangle.
+using ShowHandler = std::function<void(const TRect&)>;
+void setShowHandler(ShowHandler handler);
+
+void clearBitmap(TBitmap* b);
+void drawGrid();
+TRect pointsRect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+void unionRect(TRect& a, const TRect& b);
+void addRestoreRect(const TRect& r);
+void addShowRect(const TRect& r);
+void restoreView();
+void showView();
+void redrawNetwork();
+
+}  // namespace Unit1

@@ -1,0 +1,29 @@
+// Element symbols, end markers, ground, labels, contact numbers and the
+// hover marker. Each operation leaves the bounds of what it drew in
+// lastRect; the element symbols also set lastValid.
+#pragma once
+
+#include <cstdint>
+
+namespace Unit1 {
+
+// Into targetBitmap.
+void drawSymbol(std::uint8_t kind, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                std::int16_t y2);
+void drawEraser(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+void drawWire(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+void drawResistor(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+void drawVoltageSource(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+void drawEndMarkers(bool valid, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                    std::int16_t y2);
+void drawEndSquare(std::int16_t x, std::int16_t y);
+void drawGround(std::int16_t x, std::int16_t y);
+
+// Into baseBitmap.
+void drawLabel(std::uint8_t e);
+void drawContactNumber(std::uint8_t c);
+
+// Into viewBitmap.
+void drawHoverMarker(std::uint8_t e);
+
+}  // namespace Unit1

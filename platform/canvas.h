@@ -1,0 +1,129 @@
+// A small canvas in the manner the drawing code expects: pen, brush and font
+// set as plain fields, then line, figure and text operations that read them.
+// It paints on a 32-bit off-screen bitmap or on a widget inside its paint
+// event. Antialiasing is off everywhere: symbols are pixel art and are
+// checked pixel by pixel.
+//
+// Conventions kept by every operation:
+// - lineTo leaves its end point out, as a chain of line-tos expects;
+// - ellipse and rectangle take a box whose right and bottom are exclusive;
+// - textOut puts the text's top-left corner at the point;
+// - copies are one-to-one and clipped to both surfaces.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPoint>
+#include <string>
+
+#include "platform/color.h"
+#include "platform/rect.h"
+
+class QPaintDevice;
+
+namespace platform {
+
+enum class TPenStyle { Solid, Dot };
+enum class TBrushStyle { Solid, Clear };
+
+// Font style bits.
+constexpr unsigned fsBold = 1;
+constexpr unsigned fsItalic = 2;
+constexpr unsigned fsUnderline = 4;
+constexpr unsigned fsStrikeOut = 8;
+
+struct TPen {
+  TColor color = BLACK;
+  int width = 1;
+  TPenStyle style = TPenStyle::Solid;
+};
+
+struct TBrush {
+  TColor color = WHITE;
+  TBrushStyle style = TBrushStyle::Solid;
+};
+
+// height > 0: cell height (ascent + descent, the text's box);
+// height < 0: character height (the cell without internal leading).
+struct TFont {
+  std::string name = "arial";
+  int height = 15;
+  unsigned style = 0;
+  TColor color = BLACK;
+};
+
+// The one place where a font name and height become a Qt font. "arial" is
+// Liberation Sans (metric-compatible); every name is set explicitly so no
+// platform fallback picks the face.
+QFont toQFont(const TFont& font);
+
+class TBitmap;
+
+class TCanvas {
+ public:
+  // The device must outlive the canvas. Painting starts on first use; for a
+  // widget, create the canvas inside its paint event.
+  explicit TCanvas(QPaintDevice* device);
+  ~TCanvas();
+  TCanvas(const TCanvas&) = delete;
+  TCanvas& operator=(const TCanvas&) = delete;
+
+  TPen pen;
+  TBrush brush;
+  TFont font;
+
+  void moveTo(int x, int y);
+  void lineTo(int x, int y);
+  QPoint penPos() const { return penPos_; }
+
+  // Outline with the pen, inside filled with the brush.
+  void ellipse(int left, int top, int right, int bottom);
+  void rectangle(int left, int top, int right, int bottom);
+  // Fills with the brush colour; nothing when the brush is clear.
+  void fillRect(const TRect& r);
+
+  // With a solid brush the text's box is filled first.
+  void textOut(int x, int y, const std::string& text);
+  int textWidth(const std::string& text);
+  int textHeight(const std::string& text);
+
+  // Copies rectangle r of the source to the same rectangle here.
+  void copyRect(const TRect& r, const TBitmap& source);
+  // Draws the whole source with its top-left corner at (x, y).
+  void draw(int x, int y, const TBitmap& source);
+
+  // Ends painting; the next operation starts it again.
+  void release();
+
+ private:
+  QPainter& painter();
+  void applyPen(QPainter& p);
+  void applyBrush(QPainter& p);
+
+  QPaintDevice* device_;
+  QPainter painter_;
+  QPoint penPos_;
+};
+
+// A 32-bit off-screen bitmap with its own canvas.
+class TBitmap {
+ public:
+  TBitmap(int width, int height);
+  TBitmap(const TBitmap&) = delete;
+  TBitmap& operator=(const TBitmap&) = delete;
+
+  int width() const { return image_.width(); }
+  int height() const { return image_.height(); }
+  TCanvas& canvas() { return canvas_; }
+  // Ends painting first, so the pixels are final and a copy of the image
+  // does not share memory with an open painter.
+  const QImage& image();
+
+ private:
+  friend class TCanvas;
+  QImage image_;
+  TCanvas canvas_;
+};
+
+}  // namespace platform
