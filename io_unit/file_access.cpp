@@ -1,0 +1,154 @@
+// File access for the network file. Writing goes through a temporary file in
+// the target's folder so that a failed write never destroys a saved network.
+#include "io_unit/file_access.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace io_unit {
+
+int failWriteAfterBytes = -1;
+
+namespace {
+
+constexpr int MAX_LINKS = 40;  // as the kernel's own limit for a path
+
+// Closes the descriptor when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  bool close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string folderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Follows symbolic links to the file they finally name (which need not
+// exist yet). False for a chain that does not end.
+bool resolveLinks(std::string& path) {
+  for (int i = 0; i < MAX_LINKS; ++i) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    char target[4096];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+    if (n <= 0 || n == static_cast<ssize_t>(sizeof target)) return false;
+    const std::string link(target, static_cast<std::size_t>(n));
+    path = link.front() == '/' ? link : folderOf(path) + "/" + link;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+bool writeAll(int fd, const std::uint8_t* bytes, int count) {
+  int written = 0;
+  while (written < count) {
+    int chunk = count - written;
+    if (failWriteAfterBytes >= 0) {
+      if (written >= failWriteAfterBytes) {
+        errno = ENOSPC;
+        return false;
+      }
+      if (chunk > failWriteAfterBytes - written) chunk = failWriteAfterBytes - written;
+    }
+    const ssize_t n = ::write(fd, bytes + written, static_cast<std::size_t>(chunk));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    written += static_cast<int>(n);
+  }
+  return true;
+}
+
+// A device or pipe has no saved contents to lose and cannot be replaced by
+// a rename without destroying it: it is written directly.
+bool writeInPlace(const std::string& path, const std::uint8_t* bytes) {
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  if (!writeAll(fd.get(), bytes, RECORD_BYTES)) return false;
+  return fd.close();
+}
+
+// Creates a new file next to the target; the name is ours alone (O_EXCL).
+int createTemporary(const std::string& folder, std::string& name) {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = folder + "/.voltaro-save-" + std::to_string(::getpid()) + "-" +
+           std::to_string(counter++);
+    // 0666 lets the umask decide, as for any newly created file.
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+void syncFolder(const std::string& folder) {
+  // The rename has happened; a folder that cannot be flushed does not undo it.
+  Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+bool writeReplacing(const std::string& target, const struct stat* old,
+                    const std::uint8_t* bytes) {
+  const std::string folder = folderOf(target);
+  std::string temporary;
+  Descriptor fd(createTemporary(folder, temporary));
+  if (fd.get() < 0) return false;
+  const bool written = writeAll(fd.get(), bytes, RECORD_BYTES) &&
+                       (!old || ::fchmod(fd.get(), old->st_mode & 07777) == 0) &&
+                       ::fsync(fd.get()) == 0 && fd.close() &&
+                       ::rename(temporary.c_str(), target.c_str()) == 0;
+  if (!written) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  syncFolder(folder);
+  return true;
+}
+
+}  // namespace
+
+bool readRecordFile(const std::string& path, std::uint8_t (&bytes)[RECORD_BYTES]) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  std::size_t got = 0;
+  while (got < RECORD_BYTES) {
+    const ssize_t n = ::read(fd.get(), bytes + got, RECORD_BYTES - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;  // an error, or the file ended early
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool writeRecordFile(const std::string& path, const std::uint8_t (&bytes)[RECORD_BYTES]) {
+  std::string target = path;
+  if (target.empty() || !resolveLinks(target)) return false;
+  struct stat old;
+  if (::stat(target.c_str(), &old) != 0) {
+    if (errno != ENOENT) return false;
+    return writeReplacing(target, nullptr, bytes);
+  }
+  if (S_ISREG(old.st_mode)) return writeReplacing(target, &old, bytes);
+  if (S_ISDIR(old.st_mode)) return false;
+  return writeInPlace(target, bytes);
+}
+
+}  // namespace io_unit

@@ -1,0 +1,25 @@
+// Reading and writing the 1000-byte file in one piece (POSIX).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "io_unit/io_unit.h"
+
+namespace io_unit {
+
+// Reads the first RECORD_BYTES bytes of the file. False when the file cannot
+// be opened or read or is shorter; a longer file is fine.
+bool readRecordFile(const std::string& path, std::uint8_t (&bytes)[RECORD_BYTES]);
+
+// Replaces the file with bytes. A regular file (or the file a symbolic link
+// leads to) is replaced in one rename by a fully written and flushed copy
+// with the old file's permission bits, so a failure at any point leaves the
+// old file as it was. False on any failure.
+bool writeRecordFile(const std::string& path, const std::uint8_t (&bytes)[RECORD_BYTES]);
+
+// Test hook: when not negative, the writer fails as on a full disk once this
+// many bytes of the record have been written.
+extern int failWriteAfterBytes;
+
+}  // namespace io_unit

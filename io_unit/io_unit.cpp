@@ -1,0 +1,64 @@
+// Saving and loading the network: status texts, fileName, loadSucceeded.
+#include "io_unit/io_unit.h"
+
+#include "io_unit/file_access.h"
+#include "io_unit/file_record.h"
+
+namespace io_unit {
+
+std::string fileName;
+bool loadSucceeded = false;
+
+namespace {
+
+FileDialogs* dialogs = nullptr;
+
+std::string withoutFolder(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+void installFileDialogs(FileDialogs* d) { dialogs = d; }
+
+std::string saveNetworkTo(const std::string& path) {
+  encodeRecord();
+  std::uint8_t bytes[RECORD_BYTES];
+  recordToBytes(bytes);
+  if (!writeRecordFile(path, bytes)) {
+    fileName.clear();
+    return "write error";
+  }
+  fileName = withoutFolder(path);
+  return "saved: " + fileName;
+}
+
+std::string loadNetworkFrom(const std::string& path) {
+  loadSucceeded = false;
+  fileName = withoutFolder(path);
+  std::uint8_t bytes[RECORD_BYTES];
+  if (!readRecordFile(path, bytes)) return "read error";
+  recordFromBytes(bytes);
+  if (!signatureMatches() || !recordFitsTables()) return "format error";
+  decodeRecord();
+  loadSucceeded = true;
+  return "loaded:" + fileName;
+}
+
+void saveNetwork() {
+  if (!dialogs) return;
+  const std::string path = dialogs->chooseSavePath();
+  if (path.empty()) return;
+  dialogs->showStatus(saveNetworkTo(path));
+}
+
+void loadNetwork() {
+  loadSucceeded = false;
+  if (!dialogs) return;
+  const std::string path = dialogs->chooseOpenPath();
+  if (path.empty()) return;
+  dialogs->showStatus(loadNetworkFrom(path));
+}
+
+}  // namespace io_unit
