@@ -104,6 +104,33 @@ void twoCloseContacts() {
   Unit1::redrawNetwork();
 }
 
+// The first move after a press draws from the press point as it was; the
+// start snaps right after, so the next move draws from the contact.
+TEST_F(Snapping, StartSnapsAfterTheFirstMove) {
+  twoCloseContacts();
+  editOn();
+  chooseTool(2);
+  move(305, 408);
+  EXPECT_EQ(pendingElement.ctIn, 3);  // contact 3 at (300, 400)
+  down(305, 408);
+  EXPECT_EQ(Unit1::startX, 305);
+  move(425, 408);
+  EXPECT_EQ(Unit1::startX, 300);
+  EXPECT_EQ(Unit1::startY, 400);
+  // Pixels the drag drew in the column x = 330 between y1 and y2.
+  const auto drawnIn = [&](int y1, int y2) {
+    return differencesOutside(view().copy(330, y1, 1, y2 - y1), base().copy(330, y1, 1, y2 - y1))
+        .size();
+  };
+  EXPECT_GT(drawnIn(406, 410), 0u);  // level with the press point
+  EXPECT_EQ(drawnIn(401, 405), 0u);
+  move(425, 408);
+  EXPECT_EQ(drawnIn(406, 410), 0u);  // from the contact now
+  EXPECT_GT(drawnIn(401, 405), 0u);
+  up(425, 408);
+  EXPECT_EQ(nu::elements[4].ctIn, 3);
+}
+
 TEST_F(Snapping, LowestNumberWithinNinePixelsInBothDirections) {
   twoCloseContacts();
   editOn();
@@ -257,11 +284,20 @@ TEST_F(Picking, PressNearAMiddlePicksKindAndValue) {
   EXPECT_EQ(nu::elementCount, 3);
   EXPECT_EQ(nu::elements[1].value, 4700.0);  // the element is not changed
 
-  // 20 pixels off is not the middle: a press starts an element there.
-  move(400, 500);
-  move(420, 370);
-  EXPECT_EQ(editorState, Unit1::esIdle);
-  EXPECT_EQ(Unit1::hoverElement, 0);
+  // The middle of element 2 is (400, 350): 19 pixels off in both
+  // directions is on it, 20 in either is not.
+  struct Offset {
+    int dx, dy;
+    bool over;
+  };
+  for (const Offset& o : {Offset{20, 0, false}, Offset{0, -20, false}, Offset{-20, 19, false},
+                          Offset{19, -19, true}, Offset{-19, 19, true}}) {
+    SCOPED_TRACE(testing::Message() << "offset " << o.dx << "," << o.dy);
+    move(400, 500);
+    move(400 + o.dx, 350 + o.dy);
+    EXPECT_EQ(editorState, o.over ? Unit1::esOverElement : Unit1::esIdle);
+    EXPECT_EQ(Unit1::hoverElement, o.over ? 2 : 0);
+  }
   move(419, 369);
   EXPECT_EQ(editorState, Unit1::esOverElement);
   EXPECT_EQ(Unit1::hoverElement, 2);
@@ -535,6 +571,26 @@ std::uint8_t contactNear(int x, int y) {
   return 0;
 }
 
+// Where the symbol of an element being dragged may draw.
+TRect symbolBounds(std::uint8_t kind, int x1, int y1, int x2, int y2) {
+  const TRect r = Unit1::pointsRect(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1),
+                                    static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2));
+  const int grow = kind >= nu::ekResistor ? 26 : 6;
+  TRect g(r.left - grow, r.top - grow, r.right + grow, r.bottom + grow);
+  if (kind == nu::ekDelete) {
+    const int mx = (x1 + x2 + 1) / 2, my = (y1 + y2 + 1) / 2;
+    Unit1::unionRect(g, TRect(mx - 20, my - 20, mx + 20, my + 20));
+  }
+  return kind == 0 ? TRect() : g;
+}
+
+TRect hoverMarker(std::uint8_t e) {
+  std::int16_t x1, y1, x2, y2;
+  nu::elementEnds(e, x1, y1, x2, y2);
+  const int mx = (x1 + x2) / 2, my = (y1 + y2) / 2;
+  return TRect(mx - 6, my - 6, mx + 6, my + 6);
+}
+
 // Random presses, moves and releases with every tool over a network. After
 // every event everything the view shows beyond the base layer lies in the
 // area the next restore copies, and the screen shows the view; a move never
@@ -596,9 +652,25 @@ TEST_F(NoTraces, RandomPointerSequences) {
         continue;
       }
       if (k < 70) {
+        const std::uint8_t before = editorState;
+        const bool ground = Unit1::groundToolSelected;
         move(p.x(), p.y());
         ASSERT_TRUE(markKept()) << "a move redrew the network";
         ASSERT_NO_FATAL_FAILURE(layersAgree("a move"));
+        // A move that erases shows only what it drew itself.
+        std::vector<TRect> shown{mark};
+        if (ground || before == Unit1::esIdle) {
+          if (pendingElement.ctIn != 0) shown.push_back(snapSquare(pendingElement.ctIn));
+          if (editorState == Unit1::esOverElement) shown.push_back(hoverMarker(Unit1::hoverElement));
+        } else if (before == Unit1::esDragging) {
+          if (pendingElement.ctOut != 0) shown.push_back(snapSquare(pendingElement.ctOut));
+          shown.push_back(symbolBounds(Unit1::selectedTool, Unit1::startX, Unit1::startY,
+                                       Unit1::endX, Unit1::endY));
+        } else {
+          continue;
+        }
+        ASSERT_EQ(differencesOutside(view(), base(), shown), std::vector<QPoint>{})
+            << "overlays of an earlier event left after a move in state " << int(before);
       } else if (held != Qt::NoButton && k < 90) {
         const Qt::MouseButton b = (held & Qt::LeftButton) ? Qt::LeftButton : Qt::RightButton;
         up(p.x(), p.y(), b);
