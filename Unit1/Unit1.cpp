@@ -340,7 +340,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 bool TForm1::previewKey(QObject* receiver, QEvent* event) {
   auto* key = static_cast<QKeyEvent*>(event);
   auto* w = qobject_cast<QWidget*>(receiver);
-  if (replacingKey_ || !w || w->window() != this || w != QApplication::focusWidget()) return false;
+  if (replacingKey_ || !w || w != focusWidget()) return false;
   // Keys that move the focus or edit without typing a character never
   // reach the character handler.
   if (key->text().isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
