@@ -81,6 +81,9 @@ QLineEdit* valueBox(QWidget* parent, int y) {
   e->setGeometry(1040, y, 105, 24);
   e->setFont(arial(13, true));
   e->setMaxLength(6);
+  // Typed characters must arrive as key presses, where the window filters
+  // them; an input method would hand them over as composed text instead.
+  e->setAttribute(Qt::WA_InputMethodEnabled, false);
   return e;
 }
 
@@ -253,10 +256,15 @@ void TForm1::calcBtnClick() {
     return;
   }
   if (QWidget* f = focusWidget()) f->clearFocus();
+  // A traced calculation keeps the event loop running while it waits for a
+  // key. The window stays disabled until the calculation is over, so that
+  // no command changes the tables or starts another calculation under it.
+  setEnabled(false);
   network_unit::stepTrace = cccheck->isChecked() ? 1 : 0;
   network_unit::buildEquations();
   network_unit::stepTrace = eqcheck->isChecked() ? 1 : 0;
   network_unit::solveEquations();
+  setEnabled(true);
   msglabel->setText(network_unit::circuitValid
                         ? QStringLiteral("circuit OK, press VALUES button to show currents and voltages")
                         : QStringLiteral("circuit error"));
