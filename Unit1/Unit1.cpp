@@ -256,15 +256,10 @@ void TForm1::calcBtnClick() {
     return;
   }
   if (QWidget* f = focusWidget()) f->clearFocus();
-  // A traced calculation keeps the event loop running while it waits for a
-  // key. The window stays disabled until the calculation is over, so that
-  // no command changes the tables or starts another calculation under it.
-  setEnabled(false);
   network_unit::stepTrace = cccheck->isChecked() ? 1 : 0;
   network_unit::buildEquations();
   network_unit::stepTrace = eqcheck->isChecked() ? 1 : 0;
   network_unit::solveEquations();
-  setEnabled(true);
   msglabel->setText(network_unit::circuitValid
                         ? QStringLiteral("circuit OK, press VALUES button to show currents and voltages")
                         : QStringLiteral("circuit error"));

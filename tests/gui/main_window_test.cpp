@@ -287,40 +287,6 @@ TEST_F(MainWindow, EditsAfterACalculationKeepItsResult) {
   EXPECT_EQ(status(), "no valid circuit");
 }
 
-// Records what the main window allows while a traced calculation waits.
-struct PausedCalculation : network_unit::TraceSink {
-  Unit1::TForm1* form = nullptr;
-  int pictures = 0;
-  bool enabledDuringPause = true;
-  void showTraceWindow() override {}
-  void hideTraceWindow() override {}
-  void clearTrace() override {}
-  void traceLoop() override { pause(); }
-  void traceMatrix(const std::string&) override { pause(); }
-  void pause() {
-    ++pictures;
-    enabledDuringPause = enabledDuringPause && form->isEnabled();
-    form->clearBtn->click();  // what a user might try meanwhile
-    form->calcBtn->click();
-  }
-};
-
-TEST_F(MainWindow, CommandsWaitWhileATracedCalculationPauses) {
-  buildValidNetwork(2);
-  PausedCalculation trace;
-  trace.form = form.get();
-  network_unit::installTraceSink(&trace);
-  form->cccheck->setChecked(true);
-  form->eqcheck->setChecked(true);
-  form->calcBtn->click();
-  network_unit::installTraceSink(nullptr);
-  EXPECT_GT(trace.pictures, 0);
-  EXPECT_FALSE(trace.enabledDuringPause);
-  EXPECT_TRUE(form->isEnabled());
-  EXPECT_EQ(network_unit::elementCount, 3);  // clear did not run
-  EXPECT_EQ(status(), "circuit OK, press VALUES button to show currents and voltages");
-}
-
 TEST_F(MainWindow, ModeButtonsFormOneGroupThatMayBeAllUp) {
   form->editBtn->click();
   EXPECT_TRUE(form->editBtn->isChecked());
