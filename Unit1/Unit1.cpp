@@ -81,6 +81,9 @@ QLineEdit* valueBox(QWidget* parent, int y) {
   e->setGeometry(1040, y, 105, 24);
   e->setFont(arial(13, true));
   e->setMaxLength(6);
+  // Typed characters must arrive as key presses, where the window filters
+  // them; an input method would hand them over as composed text instead.
+  e->setAttribute(Qt::WA_InputMethodEnabled, false);
   return e;
 }
 
@@ -340,7 +343,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 bool TForm1::previewKey(QObject* receiver, QEvent* event) {
   auto* key = static_cast<QKeyEvent*>(event);
   auto* w = qobject_cast<QWidget*>(receiver);
-  if (replacingKey_ || !w || w->window() != this || w != QApplication::focusWidget()) return false;
+  if (replacingKey_ || !w || w != focusWidget()) return false;
   // Keys that move the focus or edit without typing a character never
   // reach the character handler.
   if (key->text().isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||

@@ -48,23 +48,35 @@ std::string formatGeneral15(double value) {
   // d.dddddddddddddde±x: the value rounded to 15 significant digits.
   const std::string sci = toChars(std::fabs(value), std::chars_format::scientific, 14);
   const auto e = sci.find('e');
-  std::string digits = sci.substr(0, 1) + sci.substr(2, e - 2);
+  std::string digits(1, sci[0]);
+  digits.append(sci, 2, e - 2);
   const int exponent = std::atoi(sci.c_str() + e + 1);
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
-  std::string out = value < 0 ? "-" : "";
+  std::string out;
+  if (value < 0) out.push_back('-');
+  const int n = static_cast<int>(digits.size());
   if (exponent >= -4 && exponent <= 14) {
     if (exponent < 0) {
-      out += "0." + std::string(-exponent - 1, '0') + digits;
-    } else if (static_cast<int>(digits.size()) <= exponent + 1) {
-      out += digits + std::string(exponent + 1 - digits.size(), '0');
+      out.append("0.");
+      out.append(static_cast<std::size_t>(-exponent - 1), '0');
+      out.append(digits);
+    } else if (n <= exponent + 1) {
+      out.append(digits);
+      out.append(static_cast<std::size_t>(exponent + 1 - n), '0');
     } else {
-      out += digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
+      out.append(digits, 0, exponent + 1);
+      out.push_back('.');
+      out.append(digits, exponent + 1);
     }
   } else {
-    out += digits.substr(0, 1);
-    if (digits.size() > 1) out += "." + digits.substr(1);
-    out += "E" + std::to_string(exponent);
+    out.push_back(digits[0]);
+    if (n > 1) {
+      out.push_back('.');
+      out.append(digits, 1);
+    }
+    out.push_back('E');
+    out.append(std::to_string(exponent));
   }
   return out;
 }
