@@ -4,7 +4,7 @@
 #include <QFontMetrics>
 #include <random>
 
-#include "pointer_fixture.h"
+#include "gui/pointer_fixture.h"
 
 namespace pointertest {
 namespace {
@@ -540,7 +540,7 @@ TEST_F(GroundTool, PlaceRemoveMoveAndMissContacts) {
   EXPECT_EQ(editorState, Unit1::esIdle);
 }
 
-using NoTraces = Editor;
+using PointerTraces = Editor;
 
 void editedNetwork() {
   Editor::addElement(nu::ekResistor, 200, 200, 400, 200, 100, "100");
@@ -596,7 +596,7 @@ TRect hoverMarker(std::uint8_t e) {
 // area the next restore copies, and the screen shows the view; a move never
 // redraws the network; and once the pointer has moved twice more, only the
 // snap square is left.
-TEST_F(NoTraces, RandomPointerSequences) {
+TEST_F(PointerTraces, RandomPointerSequences) {
   for (unsigned seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     clearDrawing();

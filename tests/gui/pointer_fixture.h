@@ -26,20 +26,16 @@
 #include "Unit1/layers.h"
 #include "Unit1/palette.h"
 #include "Unit1/pointer_editing.h"
+#include "gui/window_fixture.h"
 #include "network_unit/network_unit.h"
 #include "platform/paint_box.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace pointertest {
 
 namespace nu = network_unit;
 using platform::TRect;
 
-inline std::uint32_t bgr(QRgb rgb) {
-  return (static_cast<std::uint32_t>(qBlue(rgb)) << 16) |
-         (static_cast<std::uint32_t>(qGreen(rgb)) << 8) | static_cast<std::uint32_t>(qRed(rgb));
-}
+using guitest::bgr;
 
 inline bool inside(const TRect& r, int x, int y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
@@ -51,18 +47,8 @@ inline TRect snapSquare(std::uint8_t c) {
   return TRect(x - 11, y - 11, x + 11, y + 11);
 }
 
-inline void resetModuleState() {
-  nu::clearNetwork();
-  nu::groundContact = 0;
-  nu::circuitValid = 0;
-  nu::stepTrace = 0;
-  Unit1::editMode = 0;
-  Unit1::selectedTool = 0;
-  Unit1::groundToolSelected = false;
-  Unit1::resistorValue = 0.0;
-  Unit1::resistorValueOk = false;
-  Unit1::voltageValue = 0.0;
-  Unit1::voltageValueOk = false;
+// The editor's own state, back at its start values.
+inline void resetPointerState() {
   Unit1::pointerX = Unit1::pointerY = 0;
   Unit1::mouseEvent = 0;
   Unit1::editorState = 0;
@@ -73,24 +59,19 @@ inline void resetModuleState() {
   Unit1::showPending = false;
 }
 
-struct Editor : ::testing::Test {
-  std::unique_ptr<Unit1::TForm1> form;
+struct Editor : guitest::Windows {
   Qt::MouseButtons held;
 
   void SetUp() override {
-    resetModuleState();
-    form = std::make_unique<Unit1::TForm1>();
-    form->show();
-    form->activateWindow();
-    QApplication::processEvents();
+    resetPointerState();
+    guitest::Windows::SetUp();
   }
   void TearDown() override {
     releaseAll();
-    form.reset();
-    resetModuleState();
+    guitest::Windows::TearDown();
+    resetPointerState();
   }
 
-  QString status() const { return form->msglabel->text(); }
   QWindow* window() const { return form->windowHandle(); }
 
   // ---- The pointer, in drawing-area coordinates ----
