@@ -1,0 +1,373 @@
+#include "Unit1/Unit1.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <clocale>
+
+#include "Unit1/help.h"
+#include "Unit1/layers.h"
+#include "Unit1/logo.h"
+#include "Unit1/palette.h"
+#include "network_unit/network_unit.h"
+#include "platform/bevel.h"
+#include "platform/canvas.h"
+#include "platform/paint_box.h"
+#include "result_unit/result_unit.h"
+
+namespace Unit1 {
+
+std::uint8_t editMode = 0;
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr int DRAWING_WIDTH = 1001;
+constexpr int DRAWING_HEIGHT = 761;
+
+// Fonts are given by character height in pixels.
+QFont arial(int height, bool bold = false) {
+  platform::TFont f;
+  f.name = "arial";
+  f.height = -height;
+  f.style = bold ? platform::fsBold : 0;
+  return platform::toQFont(f);
+}
+
+QColor colorOf(std::uint32_t bgr) { return platform::toQColor(bgr); }
+
+QLabel* label(QWidget* parent, int x, int y, int w, int h, const char* text, int fontHeight) {
+  auto* l = new QLabel(QString::fromLatin1(text), parent);
+  l->setGeometry(x, y, w, h);
+  l->setFont(arial(fontHeight));
+  l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  l->setTextFormat(Qt::PlainText);  // file names are shown as they are
+  return l;
+}
+
+QPushButton* modeButton(QWidget* parent, int x, int y, int w, const char* text) {
+  auto* b = new QPushButton(QString::fromLatin1(text), parent);
+  b->setGeometry(x, y, w, 33);
+  b->setFont(arial(19, true));
+  b->setCheckable(true);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+QPushButton* commandButton(QWidget* parent, int y, const char* text, bool bold,
+                           std::uint32_t color) {
+  auto* b = new QPushButton(QString::fromLatin1(text), parent);
+  b->setGeometry(1040, y, 97, 33);
+  b->setFont(arial(19, bold));
+  QPalette pal = b->palette();
+  pal.setColor(QPalette::ButtonText, colorOf(color));
+  b->setPalette(pal);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+QLineEdit* valueBox(QWidget* parent, int y) {
+  auto* e = new QLineEdit(parent);
+  e->setGeometry(1040, y, 105, 24);
+  e->setFont(arial(13, true));
+  e->setMaxLength(6);
+  // Typed characters must arrive as key presses, where the window filters
+  // them; an input method would hand them over as composed text instead.
+  e->setAttribute(Qt::WA_InputMethodEnabled, false);
+  return e;
+}
+
+QCheckBox* checkBox(QWidget* parent, int y, const char* text) {
+  auto* c = new QCheckBox(QString::fromLatin1(text), parent);
+  c->setGeometry(1040, y, 97, 17);
+  c->setFont(arial(13));
+  return c;
+}
+
+QString fromLocal(const std::string& s) { return QFile::decodeName(QByteArray::fromStdString(s)); }
+
+}  // namespace
+
+TForm1::TForm1()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint) {
+  Form1 = this;
+  setFixedSize(CLIENT_WIDTH, CLIENT_HEIGHT);
+  // The window's default font: a plain sans of 11 pixels.
+  QFont sans(QStringLiteral("MS Sans Serif"));
+  sans.setStyleHint(QFont::SansSerif);
+  sans.setPixelSize(11);
+  setFont(sans);
+  createControls();
+  // Centred on the screen at first show.
+  if (const QScreen* s = QGuiApplication::primaryScreen()) {
+    const QRect a = s->geometry();
+    move(a.x() + (a.width() - width()) / 2, a.y() + (a.height() - height()) / 2);
+  }
+  io_unit::installFileDialogs(this);
+  // Key preview: every key reaches FormKeyPress before the focused control.
+  qApp->installEventFilter(this);
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  qApp->removeEventFilter(this);
+  io_unit::installFileDialogs(nullptr);
+  FormDestroy();
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::createControls() {
+  openBtn = modeButton(this, 624, 8, 81, "open");
+  SaveBtn = modeButton(this, 720, 8, 89, "save");
+  editBtn = modeButton(this, 824, 8, 89, "edit");
+
+  PaintBox1 = new platform::TPaintBox(this);
+  PaintBox1->setGeometry(16, 48, DRAWING_WIDTH, DRAWING_HEIGHT);
+  PaintBox1->setMouseTracking(true);  // moves without a button show snapping
+  PaintBox1->onPaint = [this](const QRect& r) { PaintBox1Paint(r); };
+  PaintBox1->onMouseDown = [this](Qt::MouseButton b, int x, int y) { PaintBox1MouseDown(b, x, y); };
+  PaintBox1->onMouseMove = [this](Qt::MouseButtons b, int x, int y) { PaintBox1MouseMove(b, x, y); };
+  PaintBox1->onMouseUp = [this](Qt::MouseButton b, int x, int y) { PaintBox1MouseUp(b, x, y); };
+
+  msglabel = label(this, 16, 824, 1025, 25, "", 16);
+
+  PaintBox2 = new platform::TPaintBox(this);
+  PaintBox2->setGeometry(1040, 72, 100, 200);
+  PaintBox2->onPaint = [this](const QRect& r) { PaintBox2Paint(r); };
+  PaintBox2->onMouseDown = [this](Qt::MouseButton b, int x, int y) { PaintBox2MouseDown(b, x, y); };
+
+  Label1 = label(this, 1040, 48, 71, 16, "components", 13);
+  Label2 = label(this, 1040, 288, 80, 16, "resistor value ", 13);
+  SpeedButton1 = modeButton(this, 928, 8, 89, "help");
+
+  Image1 = new QLabel(this);
+  Image1->setGeometry(16, 16, LOGO_WIDTH, LOGO_HEIGHT);
+  Image1->setAttribute(Qt::WA_TranslucentBackground);
+  Image1->setPixmap(QPixmap::fromImage(logoImage()));
+
+  Label3 = label(this, 104, 16, 59, 18, "software", 16);
+
+  PaintBox3 = new platform::TPaintBox(this);
+  PaintBox3->setGeometry(1040, 440, 100, 50);
+  PaintBox3->onPaint = [this](const QRect& r) { PaintBox3Paint(r); };
+  PaintBox3->onMouseDown = [this](Qt::MouseButton b, int x, int y) { PaintBox3MouseDown(b, x, y); };
+
+  Label4 = label(this, 1040, 416, 39, 16, "ground", 13);
+  Label5 = label(this, 1040, 352, 40, 16, "voltage", 13);
+  versionlabel = label(this, 176, 16, 27, 16, "V1.1", 13);
+  Label6 = label(this, 1040, 520, 54, 16, "show info", 13);
+
+  clearBtn = commandButton(this, 608, "clear", false, 0x0000FF);
+  calcBtn = commandButton(this, 760, "calculate", true, 0xFF0000);
+  Redit = valueBox(this, 312);
+  Eedit = valueBox(this, 376);
+  currentBtn = commandButton(this, 720, "values", true, 0xFF00FF);
+  cccheck = checkBox(this, 544, "circuits");
+  eqcheck = checkBox(this, 568, "equations");
+
+  QWidget::setTabOrder(Redit, Eedit);
+  QWidget::setTabOrder(Eedit, cccheck);
+  QWidget::setTabOrder(cccheck, eqcheck);
+
+  connect(clearBtn, &QPushButton::clicked, this, [this] { clearBtnClick(); });
+  connect(calcBtn, &QPushButton::clicked, this, [this] { calcBtnClick(); });
+  connect(currentBtn, &QPushButton::clicked, this, [this] { currentBtnClick(); });
+
+  // At most one mode button down, all may be up: a non-exclusive group in
+  // which a click that leaves a button down sets the others up from code.
+  // Setting a button up from code sends no click, so only the clicked
+  // button's handler runs, after its new state is set.
+  modeGroup_ = new QButtonGroup(this);
+  modeGroup_->setExclusive(false);
+  modeGroup_->addButton(openBtn, 1);
+  modeGroup_->addButton(SaveBtn, 2);
+  modeGroup_->addButton(editBtn, 3);
+  modeGroup_->addButton(SpeedButton1, 4);
+  connect(modeGroup_, &QButtonGroup::idClicked, this, [this](int tag) { modeButtonClicked(tag); });
+}
+
+void TForm1::modeButtonClicked(int tag) {
+  QAbstractButton* clicked = modeGroup_->button(tag);
+  if (clicked->isChecked()) {
+    for (QAbstractButton* other : modeGroup_->buttons())
+      if (other != clicked) other->setChecked(false);
+  }
+  editBtnClick(clicked);
+}
+
+int TForm1::tagOf(const QAbstractButton* button) const {
+  const int id = modeGroup_->id(const_cast<QAbstractButton*>(button));
+  return id < 0 ? 0 : id;
+}
+
+void TForm1::FormCreate() {
+  createBitmaps(PaintBox1->width(), PaintBox1->height(), PaintBox2->width());
+  setShowHandler([this](const TRect& r) {
+    PaintBox1->update(QRect(r.left, r.top, r.width(), r.height()));
+  });
+  // Every number text uses "." whatever the user's locale: our own
+  // conversions never look at it, and this keeps the C library's in line.
+  std::setlocale(LC_NUMERIC, "C");
+  setWindowTitle(QStringLiteral("Voltaro"));
+  msglabel->setText(QStringLiteral("welcome at the Voltaro"));
+}
+
+void TForm1::FormDestroy() {
+  setShowHandler(nullptr);
+  freeBitmaps();
+}
+
+void TForm1::paintEvent(QPaintEvent*) { FormPaint(); }
+
+void TForm1::FormPaint() {
+  for (QWidget* box : {static_cast<QWidget*>(PaintBox1), static_cast<QWidget*>(PaintBox2),
+                       static_cast<QWidget*>(PaintBox3)})
+    platform::drawBevel(box);
+}
+
+void TForm1::PaintBox1Paint(const QRect&) {
+  platform::TCanvas canvas(PaintBox1);
+  canvas.draw(0, 0, *viewBitmap);
+}
+
+void TForm1::clearBtnClick() {
+  network_unit::clearNetwork();
+  network_unit::groundContact = 0;
+  setWindowTitle(QStringLiteral("Voltaro"));
+  msglabel->setText(QString());
+  redrawNetwork();
+}
+
+void TForm1::calcBtnClick() {
+  if (network_unit::elementCount == 0) {
+    msglabel->setText(QStringLiteral("no elements"));
+    return;
+  }
+  if (QWidget* f = focusWidget()) f->clearFocus();
+  network_unit::stepTrace = cccheck->isChecked() ? 1 : 0;
+  network_unit::buildEquations();
+  network_unit::stepTrace = eqcheck->isChecked() ? 1 : 0;
+  network_unit::solveEquations();
+  msglabel->setText(network_unit::circuitValid
+                        ? QStringLiteral("circuit OK, press VALUES button to show currents and voltages")
+                        : QStringLiteral("circuit error"));
+}
+
+void TForm1::currentBtnClick() {
+  if (network_unit::circuitValid) {
+    msglabel->setText(QString());
+    result_unit::showResults();
+  } else {
+    msglabel->setText(QStringLiteral("no valid circuit"));
+  }
+}
+
+void TForm1::editBtnClick(QAbstractButton* button) {
+  clearPaletteSelection();
+  editMode = button->isChecked() ? static_cast<std::uint8_t>(tagOf(button)) : 0;
+  switch (editMode) {
+    case 1:
+      io_unit::loadNetwork();
+      button->setChecked(false);
+      setWindowTitle(QStringLiteral("Voltaro:") + fromLocal(io_unit::fileName));
+      if (io_unit::loadSucceeded) redrawNetwork();
+      break;
+    case 2:
+      io_unit::saveNetwork();
+      button->setChecked(false);
+      setWindowTitle(QStringLiteral("Voltaro:") + fromLocal(io_unit::fileName));
+      break;
+    case 4:
+      // Whether the browser could be started is not reported.
+      QDesktopServices::openUrl(helpPageUrl());
+      break;
+    default:  // 3: edit stays on; 0: a button was set up
+      break;
+  }
+}
+
+QFileDialog* TForm1::SaveDialog1() {
+  if (!saveDialog_) {
+    saveDialog_ = new QFileDialog(this);
+    saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
+    saveDialog_->setFileMode(QFileDialog::AnyFile);
+    // An existing file is replaced without a question.
+    saveDialog_->setOption(QFileDialog::DontConfirmOverwrite);
+  }
+  return saveDialog_;
+}
+
+QFileDialog* TForm1::OpenDialog1() {
+  if (!openDialog_) {
+    openDialog_ = new QFileDialog(this);
+    openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
+    openDialog_->setFileMode(QFileDialog::ExistingFile);
+  }
+  return openDialog_;
+}
+
+namespace {
+
+std::string runDialog(QFileDialog* dialog) {
+  if (dialog->exec() != QDialog::Accepted) return {};
+  const QStringList files = dialog->selectedFiles();
+  if (files.isEmpty()) return {};
+  return QFile::encodeName(files.first()).toStdString();
+}
+
+}  // namespace
+
+std::string TForm1::chooseSavePath() { return runDialog(SaveDialog1()); }
+std::string TForm1::chooseOpenPath() { return runDialog(OpenDialog1()); }
+void TForm1::showStatus(const std::string& text) { msglabel->setText(fromLocal(text)); }
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && previewKey(watched, event)) return true;
+  return QWidget::eventFilter(watched, event);
+}
+
+// Runs FormKeyPress on the characters of a key typed into a control of this
+// window. Returns true when the key was dropped or replaced.
+bool TForm1::previewKey(QObject* receiver, QEvent* event) {
+  auto* key = static_cast<QKeyEvent*>(event);
+  auto* w = qobject_cast<QWidget*>(receiver);
+  if (replacingKey_ || !w || w != focusWidget()) return false;
+  // Keys that move the focus or edit without typing a character never
+  // reach the character handler.
+  if (key->text().isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+      key->key() == Qt::Key_Delete)
+    return false;
+  QString typed;
+  for (QChar c : key->text()) {
+    char16_t k = c.unicode();
+    FormKeyPress(k);
+    if (k != 0) typed += QChar(k);
+  }
+  if (typed == key->text()) return false;
+  if (!typed.isEmpty()) {
+    QKeyEvent replacement(QEvent::KeyPress, key->key(), key->modifiers(), typed,
+                          key->isAutoRepeat(), key->count());
+    replacingKey_ = true;
+    QCoreApplication::sendEvent(receiver, &replacement);
+    replacingKey_ = false;
+  }
+  return true;
+}
+
+void showRegistrationStatus(std::uint8_t status) {
+  Form1->msglabel->setText(QString::fromStdString(network_unit::registrationStatusText(status)));
+}
+
+}  // namespace Unit1

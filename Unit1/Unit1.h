@@ -1,0 +1,117 @@
+// The main window: drawing area, palettes, value boxes, command buttons and
+// the status line, with the commands clear, calculate, values and the four
+// mode buttons open, save, edit and help.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <string>
+
+#include "io_unit/io_unit.h"
+
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace platform {
+class TPaintBox;
+}
+
+namespace Unit1 {
+
+// Tag of the mode button the last click on one of them left down: 1 open,
+// 2 save, 3 edit, 4 help; 0 when that click released a button. The drawing
+// area and the palettes react to the pointer only in edit mode (3).
+extern std::uint8_t editMode;
+
+constexpr int CLIENT_WIDTH = 1154;
+constexpr int CLIENT_HEIGHT = 862;
+
+class TForm1 : public QWidget, public io_unit::FileDialogs {
+ public:
+  TForm1();  // builds the controls, then FormCreate
+  ~TForm1() override;  // FormDestroy
+
+  // Controls, in creation order.
+  QPushButton* openBtn;
+  QPushButton* SaveBtn;
+  QPushButton* editBtn;
+  platform::TPaintBox* PaintBox1;
+  QLabel* msglabel;
+  platform::TPaintBox* PaintBox2;
+  QLabel* Label1;
+  QLabel* Label2;
+  QPushButton* SpeedButton1;
+  QLabel* Image1;
+  QLabel* Label3;
+  platform::TPaintBox* PaintBox3;
+  QLabel* Label4;
+  QLabel* Label5;
+  QLabel* versionlabel;
+  QLabel* Label6;
+  QPushButton* clearBtn;
+  QPushButton* calcBtn;
+  QLineEdit* Redit;
+  QLineEdit* Eedit;
+  QPushButton* currentBtn;
+  QCheckBox* cccheck;
+  QCheckBox* eqcheck;
+  // The file dialogs are made when first needed and then kept, so each
+  // remembers its folder.
+  QFileDialog* SaveDialog1();
+  QFileDialog* OpenDialog1();
+
+  // Event handlers.
+  void FormCreate();
+  void FormDestroy();
+  void FormPaint();
+  // A character typed anywhere in the window, before the focused control
+  // sees it; the handler may replace it or discard it (set it to 0).
+  void FormKeyPress(char16_t& key);
+  void PaintBox1Paint(const QRect& area);
+  void PaintBox1MouseDown(Qt::MouseButton button, int x, int y);
+  void PaintBox1MouseMove(Qt::MouseButtons buttons, int x, int y);
+  void PaintBox1MouseUp(Qt::MouseButton button, int x, int y);
+  void PaintBox2Paint(const QRect& area);
+  void PaintBox3Paint(const QRect& area);
+  void PaintBox2MouseDown(Qt::MouseButton button, int x, int y);
+  void PaintBox3MouseDown(Qt::MouseButton button, int x, int y);
+  void clearBtnClick();
+  void calcBtnClick();
+  void currentBtnClick();
+  void editBtnClick(QAbstractButton* button);
+
+  // The Tag of a mode button (1..4), 0 for anything else.
+  int tagOf(const QAbstractButton* button) const;
+
+  // What the network file needs of the window.
+  std::string chooseSavePath() override;
+  std::string chooseOpenPath() override;
+  void showStatus(const std::string& text) override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void createControls();
+  void modeButtonClicked(int tag);
+  bool previewKey(QObject* receiver, QEvent* event);
+
+  QButtonGroup* modeGroup_ = nullptr;
+  QFileDialog* saveDialog_ = nullptr;
+  QFileDialog* openDialog_ = nullptr;
+  bool replacingKey_ = false;
+};
+
+// The one main window of the run.
+extern TForm1* Form1;
+
+// The status-line text of a registration status (see registerElement).
+void showRegistrationStatus(std::uint8_t status);
+
+}  // namespace Unit1

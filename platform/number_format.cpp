@@ -1,0 +1,126 @@
+#include "platform/number_format.h"
+
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+
+namespace platform {
+
+namespace {
+
+// Shortest route to the digits: to_chars never consults the locale.
+std::string toChars(double value, std::chars_format format, int precision) {
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, format, precision);
+  return std::string(buf, r.ptr);
+}
+
+void dropTrailingZeros(std::string& s) {
+  const auto point = s.find('.');
+  if (point == std::string::npos) return;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The C locale for strtod_l, made once.
+locale_t cLocale() {
+  static const locale_t loc = newlocale(LC_ALL_MASK, "C", locale_t{});
+  return loc;
+}
+
+}  // namespace
+
+std::string formatFixed3(double value) {
+  if (!std::isfinite(value)) return toChars(value, std::chars_format::general, 0);
+  std::string s = toChars(value, std::chars_format::fixed, 3);
+  dropTrailingZeros(s);
+  if (s == "-0") s = "0";
+  return s;
+}
+
+std::string formatGeneral15(double value) {
+  if (!std::isfinite(value)) return toChars(value, std::chars_format::general, 0);
+  if (value == 0.0) return "0";
+  // d.dddddddddddddde±x: the value rounded to 15 significant digits.
+  const std::string sci = toChars(std::fabs(value), std::chars_format::scientific, 14);
+  const auto e = sci.find('e');
+  std::string digits(1, sci[0]);
+  digits.append(sci, 2, e - 2);
+  const int exponent = std::atoi(sci.c_str() + e + 1);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+  std::string out;
+  if (value < 0) out.push_back('-');
+  const int n = static_cast<int>(digits.size());
+  if (exponent >= -4 && exponent <= 14) {
+    if (exponent < 0) {
+      out.append("0.");
+      out.append(static_cast<std::size_t>(-exponent - 1), '0');
+      out.append(digits);
+    } else if (n <= exponent + 1) {
+      out.append(digits);
+      out.append(static_cast<std::size_t>(exponent + 1 - n), '0');
+    } else {
+      out.append(digits, 0, exponent + 1);
+      out.push_back('.');
+      out.append(digits, exponent + 1);
+    }
+  } else {
+    out.push_back(digits[0]);
+    if (n > 1) {
+      out.push_back('.');
+      out.append(digits, 1);
+    }
+    out.push_back('E');
+    out.append(std::to_string(exponent));
+  }
+  return out;
+}
+
+bool parseDecimal(const std::string& text, double& value) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && text[b] == ' ') ++b;
+  while (e > b && text[e - 1] == ' ') --e;
+  const std::string s = text.substr(b, e - b);
+
+  // Check the whole form first, so strtod_l sees nothing it would read
+  // differently (hex, inf, nan, a partial number).
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  int mantissaDigits = 0;
+  while (i < s.size() && isDigit(s[i])) ++i, ++mantissaDigits;
+  bool point = false;
+  if (i < s.size() && s[i] == '.') {
+    point = true;
+    ++i;
+    while (i < s.size() && isDigit(s[i])) ++i, ++mantissaDigits;
+  }
+  if (mantissaDigits == 0) {
+    // A lone point (with or without sign) stands for 0.
+    if (point && i == s.size()) {
+      value = 0.0;
+      return true;
+    }
+    return false;
+  }
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    int exponentDigits = 0;
+    while (i < s.size() && isDigit(s[i])) ++i, ++exponentDigits;
+    if (exponentDigits == 0) return false;
+  }
+  if (i != s.size()) return false;
+
+  char* end = nullptr;
+  const double v = strtod_l(s.c_str(), &end, cLocale());
+  if (end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+// Number texts with "." as the decimal point whatever the user's locale:
+// the value boxes' conversion, the results window's "#0.###" and the
+// 15-significant-digit general format of the step trace.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// "#0.###": at least one digit before the point, at most three after it,
+// rounded; trailing zeros and a bare point dropped; no grouping. A value
+// that rounds to zero is "0", never "-0".
+std::string formatFixed3(double value);
+
+// General format with 15 significant digits: fixed notation for magnitudes
+// from 0.0001 with at most 15 digits before the point, otherwise
+// scientific as in 1E-5 or 2.5E20; trailing zeros dropped.
+std::string formatGeneral15(double value);
+
+// Converts a decimal text: optional blanks around it, an optional sign,
+// digits with an optional point and further digits, an optional exponent.
+// A lone point is 0 and "10." is 10. Fails (false, value untouched) on any
+// other text and on results that do not fit a double.
+bool parseDecimal(const std::string& text, double& value);
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#include "platform/paint_box.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+QPoint pixelOf(const QMouseEvent* e) {
+  const QPointF p = e->position();
+  return QPoint(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
+}
+
+}  // namespace
+
+TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
+  // The owner paints every pixel; nothing to erase first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TPaintBox::paintEvent(QPaintEvent* event) {
+  if (onPaint) onPaint(event->rect());
+}
+
+void TPaintBox::mousePressEvent(QMouseEvent* event) {
+  const QPoint p = pixelOf(event);
+  if (onMouseDown) onMouseDown(event->button(), p.x(), p.y());
+}
+
+// A quick second click is a press like any other.
+void TPaintBox::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void TPaintBox::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = pixelOf(event);
+  if (onMouseMove) onMouseMove(event->buttons(), p.x(), p.y());
+}
+
+void TPaintBox::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint p = pixelOf(event);
+  if (onMouseUp) onMouseUp(event->button(), p.x(), p.y());
+}
+
+}  // namespace platform

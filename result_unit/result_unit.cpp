@@ -1,0 +1,171 @@
+#include "result_unit/result_unit.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+#include <string>
+
+#include "network_unit/network_unit.h"
+#include "platform/bevel.h"
+#include "platform/canvas.h"
+#include "platform/number_format.h"
+#include "platform/paint_box.h"
+
+namespace result_unit {
+
+Tresultform* resultform = nullptr;
+
+namespace {
+
+constexpr int TABLE_WIDTH = 760;
+constexpr int TABLE_HEIGHT = 820;
+constexpr int ROW = 20;
+constexpr int GAP = 10;  // between a text and its column's right edge
+
+// Right edges of the element columns, the contact table's left edge, then
+// the right edges of the contact columns.
+constexpr int COLUMN_X[9] = {40, 120, 220, 280, 420, 480, 520, 600, 720};
+const char* const ELEMENT_HEADINGS[6] = {"el", "type", "value", "ctIn", "current", "ctOut"};
+const char* const CONTACT_HEADINGS[2] = {"contact", "voltage"};
+const char* const CURRENT_UNITS[3] = {"A", "mA", "uA"};
+
+void line(platform::TCanvas& c, int x1, int y1, int x2, int y2) {
+  c.moveTo(x1, y1);
+  c.lineTo(x2, y2);
+}
+
+void rightAligned(platform::TCanvas& c, int rightEdge, int row, const std::string& text) {
+  c.textOut(rightEdge - c.textWidth(text) - GAP, ROW * row, text);
+}
+
+const char* kindText(std::uint8_t kind) {
+  switch (kind) {
+    case network_unit::ekWire: return "wire";
+    case network_unit::ekResistor: return "resistor";
+    case network_unit::ekVoltage: return "voltage";
+    default: return "?";  // only a damaged file brings such a kind
+  }
+}
+
+}  // namespace
+
+std::string currentText(double current) {
+  double f = std::fabs(current);
+  int unit = 0;
+  for (int i = 0; i < 2; ++i) {
+    if (f != 0.0 && f < 1.0) {
+      f *= 1000.0;
+      ++unit;
+    }
+  }
+  return platform::formatFixed3(f) + CURRENT_UNITS[unit];
+}
+
+Tresultform::Tresultform()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint),
+      table_(std::make_unique<platform::TBitmap>(TABLE_WIDTH, TABLE_HEIGHT)) {
+  resultform = this;
+  setWindowTitle(QStringLiteral("results"));
+  setFixedSize(RESULT_WIDTH, RESULT_HEIGHT);
+  // Closing it only hides it; the main window alone ends the program.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  PaintBox1 = new platform::TPaintBox(this);
+  PaintBox1->setGeometry(8, 16, TABLE_WIDTH, TABLE_HEIGHT);
+  PaintBox1->onPaint = [this](const QRect& r) {
+    platform::TCanvas c(PaintBox1);
+    c.copyRect(platform::TRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), *table_);
+  };
+  platform::TCanvas& c = table_->canvas();
+  c.brush.color = platform::WHITE;
+  c.brush.style = platform::TBrushStyle::Solid;
+  c.fillRect(platform::TRect(0, 0, TABLE_WIDTH, TABLE_HEIGHT));
+}
+
+Tresultform::~Tresultform() {
+  if (resultform == this) resultform = nullptr;
+}
+
+const QImage& Tresultform::tableImage() { return table_->image(); }
+
+void Tresultform::paintEvent(QPaintEvent*) { FormPaint(); }
+
+void Tresultform::FormPaint() { platform::drawBevel(PaintBox1); }
+
+void Tresultform::paintTables() {
+  using namespace network_unit;
+  platform::TCanvas& c = table_->canvas();
+  c.brush.color = platform::WHITE;
+  c.brush.style = platform::TBrushStyle::Solid;
+  c.fillRect(platform::TRect(0, 0, TABLE_WIDTH, TABLE_HEIGHT));
+  c.font.name = "arial";
+  c.font.height = 18;
+  c.font.style = platform::fsBold;
+  c.font.color = platform::BLACK;
+
+  // Element grid.
+  c.pen.style = platform::TPenStyle::Solid;
+  c.pen.color = platform::GREY;
+  c.pen.width = 1;
+  for (int y = ROW; y < TABLE_HEIGHT; y += ROW) line(c, 0, y, COLUMN_X[5], y);
+  for (int i : {1, 2, 3, 4}) line(c, COLUMN_X[i], 0, COLUMN_X[i], TABLE_HEIGHT);
+  c.pen.width = 2;
+  c.pen.color = platform::BLACK;
+  line(c, 0, ROW, COLUMN_X[5], ROW);
+  for (int i : {0, 5}) line(c, COLUMN_X[i], 0, COLUMN_X[i], TABLE_HEIGHT);
+
+  c.brush.style = platform::TBrushStyle::Clear;
+  for (int i = 0; i < 6; ++i) rightAligned(c, COLUMN_X[i], 0, ELEMENT_HEADINGS[i]);
+
+  // One row per element; the contacts are named in the direction of flow.
+  c.font.style = 0;
+  for (int n = 1; n <= elementCount; ++n) {
+    const TElement& e = elements[n];
+    const double current = equations[0][n];
+    const bool forward = current >= 0.0;
+    rightAligned(c, COLUMN_X[0], n, std::to_string(n));
+    rightAligned(c, COLUMN_X[1], n, kindText(e.kind));
+    rightAligned(c, COLUMN_X[2], n, e.text.str());
+    rightAligned(c, COLUMN_X[3], n, std::to_string(forward ? e.ctOut : e.ctIn));
+    rightAligned(c, COLUMN_X[4], n, currentText(current));
+    rightAligned(c, COLUMN_X[5], n, std::to_string(forward ? e.ctIn : e.ctOut));
+  }
+
+  // Contact grid; its heavy lines stay grey.
+  c.pen.color = platform::GREY;
+  c.pen.width = 1;
+  for (int y = ROW; y < TABLE_HEIGHT; y += ROW) line(c, COLUMN_X[6], y, COLUMN_X[8], y);
+  c.pen.width = 2;
+  line(c, COLUMN_X[6], ROW, COLUMN_X[8], ROW);
+  for (int i : {6, 7, 8}) line(c, COLUMN_X[i], 0, COLUMN_X[i], TABLE_HEIGHT);
+
+  c.font.style = platform::fsBold;
+  c.brush.style = platform::TBrushStyle::Clear;
+  for (int i = 0; i < 2; ++i) rightAligned(c, COLUMN_X[7 + i], 0, CONTACT_HEADINGS[i]);
+
+  // One row per contact with a known potential, without gaps.
+  c.font.style = 0;
+  int row = 1;
+  for (int k = 1; k <= MAX_CONTACTS; ++k) {
+    if (!potentials[k].known) continue;
+    rightAligned(c, COLUMN_X[7], row, std::to_string(k));
+    rightAligned(c, COLUMN_X[8], row, platform::formatFixed3(potentials[k].voltage));
+    ++row;
+  }
+  c.release();
+}
+
+void showResults() {
+  Tresultform* f = resultform;
+  // Right edge 20 pixels from the screen's right edge, top at 20.
+  int screenWidth = 0;
+  if (const QScreen* s = QGuiApplication::primaryScreen()) screenWidth = s->geometry().width();
+  f->move(screenWidth - f->frameGeometry().width() - 20, 20);
+  f->show();
+  f->raise();
+  f->activateWindow();
+  f->paintTables();
+  f->PaintBox1->update();
+}
+
+}  // namespace result_unit

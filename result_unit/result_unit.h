@@ -1,0 +1,51 @@
+// The results window: every element's current with its direction and every
+// reachable contact's potential, as the last calculation left them.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <string>
+
+class QImage;
+
+namespace platform {
+class TBitmap;
+class TPaintBox;
+}  // namespace platform
+
+namespace result_unit {
+
+constexpr int RESULT_WIDTH = 782;
+constexpr int RESULT_HEIGHT = 849;
+
+class Tresultform : public QWidget {
+ public:
+  Tresultform();
+  ~Tresultform() override;
+
+  platform::TPaintBox* PaintBox1;  // the table area
+
+  void FormPaint();
+
+  // The table as last painted by showResults; the paint box shows it again
+  // whenever it is uncovered.
+  const QImage& tableImage();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  friend void showResults();
+  void paintTables();
+  std::unique_ptr<platform::TBitmap> table_;
+};
+
+extern Tresultform* resultform;
+
+// Places, shows and fills the results window.
+void showResults();
+
+// The text of the "current" cell: the magnitude in A, mA or uA.
+std::string currentText(double current);
+
+}  // namespace result_unit
