@@ -85,6 +85,9 @@ QLineEdit* valueBox(QWidget* parent, int y) {
   e->setGeometry(1040, y, 105, 24);
   e->setFont(arial(13, true));
   e->setMaxLength(6);
+  // Typed characters must arrive as key presses, where the window filters
+  // them; an input method would hand them over as composed text instead.
+  e->setAttribute(Qt::WA_InputMethodEnabled, false);
   return e;
 }
 

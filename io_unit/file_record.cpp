@@ -151,7 +151,9 @@ void decodeRecord() {
 }
 
 void recordToBytes(std::uint8_t (&bytes)[RECORD_BYTES]) {
-  for (int n = 0; n < RECORD_BYTES; ++n) bytes[n] = recordByte(n);
+  for (int w = 0; w < RECORD_WORDS; ++w)
+    for (int i = 0; i < 4; ++i)
+      bytes[4 * w + i] = static_cast<std::uint8_t>(fileRecord[w] >> (8 * i));
 }
 
 void recordFromBytes(const std::uint8_t (&bytes)[RECORD_BYTES]) {

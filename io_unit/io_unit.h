@@ -1,6 +1,7 @@
 // The network file: a 1000-byte record, its writer and its reader.
 // Plain C++; the dialogs reach it through FileDialogs, which the main window
-// provides.
+// provides. The record codec is in file_record.h, the file access in
+// file_access.h (with a test hook for a failing write).
 #pragma once
 
 #include <cstdint>

@@ -147,24 +147,37 @@ void TCanvas::fillRect(const TRect& r) {
   painter().fillRect(QRect(r.left, r.top, r.width(), r.height()), toQColor(brush.color));
 }
 
+const QFont& TCanvas::qtFont() {
+  if (!metrics_ || font.name != fontKey_.name || font.height != fontKey_.height ||
+      font.style != fontKey_.style) {
+    fontKey_ = font;
+    qtFont_ = toQFont(font);
+    metrics_.emplace(qtFont_, device_);
+  }
+  return qtFont_;
+}
+
+const QFontMetrics& TCanvas::metrics() {
+  qtFont();
+  return *metrics_;
+}
+
 void TCanvas::textOut(int x, int y, const std::string& s) {
   QPainter& p = painter();
-  const QFont q = toQFont(font);
-  const QFontMetrics m(q, device_);
+  const QFontMetrics& m = metrics();
   const QString t = text(s);
+  const int w = m.horizontalAdvance(t);
   if (brush.style == TBrushStyle::Solid)
-    p.fillRect(QRect(x, y, m.horizontalAdvance(t), m.height()), toQColor(brush.color));
-  p.setFont(q);
+    p.fillRect(QRect(x, y, w, m.height()), toQColor(brush.color));
+  p.setFont(qtFont());
   p.setPen(toQColor(font.color));
   p.drawText(x, y + m.ascent(), t);
-  penPos_ = QPoint(x + m.horizontalAdvance(t), y);
+  penPos_ = QPoint(x + w, y);
 }
 
-int TCanvas::textWidth(const std::string& s) {
-  return QFontMetrics(toQFont(font), device_).horizontalAdvance(text(s));
-}
+int TCanvas::textWidth(const std::string& s) { return metrics().horizontalAdvance(text(s)); }
 
-int TCanvas::textHeight(const std::string&) { return QFontMetrics(toQFont(font), device_).height(); }
+int TCanvas::textHeight(const std::string&) { return metrics().height(); }
 
 void TCanvas::copyRect(const TRect& r, const TBitmap& source) {
   TRect c = r;

@@ -12,9 +12,11 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
+#include <optional>
 #include <string>
 
 #include "platform/color.h"
@@ -100,10 +102,16 @@ class TCanvas {
   QPainter& painter();
   void applyPen(QPainter& p);
   void applyBrush(QPainter& p);
+  // The Qt font of `font`, rebuilt only when its face, height or style change.
+  const QFont& qtFont();
+  const QFontMetrics& metrics();
 
   QPaintDevice* device_;
   QPainter painter_;
   QPoint penPos_;
+  TFont fontKey_;
+  QFont qtFont_;
+  std::optional<QFontMetrics> metrics_;
 };
 
 // A 32-bit off-screen bitmap with its own canvas.

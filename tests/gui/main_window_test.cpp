@@ -44,27 +44,6 @@ struct MainWindow : Windows {
     Windows::TearDown();
   }
 
-  // A 10 V source (ctIn is its + terminal) driving 1000 + 4000 ohm: 2 mA.
-  static void buildValidNetwork() {
-    using namespace network_unit;
-    clearNetwork();
-    TElement e;
-    const auto add = [&](std::uint8_t kind, double value, const char* text, std::int16_t x1,
-                         std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t in,
-                         std::uint8_t out) {
-      e.kind = kind;
-      e.value = value;
-      e.text.assign(text);
-      e.ctIn = in;
-      e.ctOut = out;
-      return registerElement(e, x1, y1, x2, y2);
-    };
-    add(ekVoltage, 10, "10", 100, 300, 100, 100, 0, 0);  // contacts 1 (+), 2
-    add(ekResistor, 1000, "1K", 100, 300, 400, 300, 1, 0);  // 1 -> 3
-    add(ekResistor, 4000, "4K", 400, 300, 100, 100, 3, 2);  // 3 -> 2
-    groundContact = 2;
-  }
-
   bool allModeButtonsUp() const {
     return !form->openBtn->isChecked() && !form->SaveBtn->isChecked() &&
            !form->editBtn->isChecked() && !form->SpeedButton1->isChecked();
@@ -251,7 +230,7 @@ TEST_F(MainWindow, ValuesAndCalculateWithoutAValidNetwork) {
 }
 
 TEST_F(MainWindow, CalculateValuesAndClear) {
-  buildValidNetwork();
+  buildValidNetwork(2);
   Unit1::redrawNetwork();
   form->Redit->setFocus();
   ASSERT_EQ(form->focusWidget(), form->Redit);
@@ -289,7 +268,7 @@ TEST_F(MainWindow, CalculateValuesAndClear) {
 }
 
 TEST_F(MainWindow, EditsAfterACalculationKeepItsResult) {
-  buildValidNetwork();
+  buildValidNetwork(2);
   form->calcBtn->click();
   ASSERT_EQ(network_unit::circuitValid, 1);
   // Edits that short the source do not undo the last calculation.
@@ -385,7 +364,7 @@ TEST_F(MainWindow, OpenAndSaveThroughTheFileDialogs) {
   press(form->PaintBox2, 50, 10);
   EXPECT_EQ(status(), "EDIT selection required");
 
-  buildValidNetwork();
+  buildValidNetwork(2);
   answerDialog(form->SaveDialog1(), path);
   form->SaveBtn->click();
   EXPECT_TRUE(allModeButtonsUp());

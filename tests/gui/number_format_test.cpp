@@ -1,0 +1,69 @@
+// The number texts of the results window and the step trace.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/number_format.h"
+#include "result_unit/result_unit.h"
+
+namespace {
+
+TEST(NumberFormat, FixedWithUpToThreeDecimals) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{0, "0"},         {-10, "-10"},       {3.3333333, "3.333"}, {2.5, "2.5"},
+               {0.0005001, "0.001"}, {0.9999996, "1"}, {-0.0001, "0"},     {-0.0, "0"},
+               {1234567.25, "1234567.25"}, {12.3456, "12.346"}, {100, "100"}};
+  for (const auto& c : cases) EXPECT_EQ(platform::formatFixed3(c.value), c.text) << c.value;
+}
+
+TEST(NumberFormat, CurrentCellsScaleAtMostTwice) {
+  const struct {
+    double current;
+    const char* text;
+  } cases[] = {{2, "2A"},           {0.25, "250mA"},      {-0.25, "250mA"},
+               {0.0000015, "1.5uA"}, {0, "0A"},           {0.9999996, "1000mA"},
+               {0.0000000001, "0uA"}, {0.001, "1mA"},      {1, "1A"},
+               {-1234.5678, "1234.568A"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(result_unit::currentText(c.current), c.text) << c.current;
+}
+
+TEST(NumberFormat, GeneralWithFifteenSignificantDigits) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{0.1, "0.1"},
+               {1.0 / 3.0, "0.333333333333333"},
+               {-2, "-2"},
+               {0.0001, "0.0001"},
+               {0.00001, "1E-5"},
+               {2.5e20, "2.5E20"},
+               {0, "0"},
+               {-0.0, "0"},
+               {123456789012345, "123456789012345"},
+               {1e15, "1E15"},
+               {-1.5e-7, "-1.5E-7"},
+               {2.0 / 3.0 * 1000, "666.666666666667"},
+               {0.1 + 0.2, "0.3"},
+               {1e100, "1E100"}};
+  for (const auto& c : cases) EXPECT_EQ(platform::formatGeneral15(c.value), c.text) << c.value;
+}
+
+TEST(NumberFormat, ParseRejectsWhatIsNotADecimalNumber) {
+  for (const char* bad : {"", " ", "+", "-", "e3", "1e", "1e+", "..", "1..", "0x1p3", "1 2",
+                          "infinity", "NaN", "1e400", "\t1"}) {
+    double v = 7;
+    EXPECT_FALSE(platform::parseDecimal(bad, v)) << bad;
+    EXPECT_EQ(v, 7) << bad;
+  }
+  double v = 0;
+  EXPECT_TRUE(platform::parseDecimal("1e-400", v));  // too small to hold: 0
+  EXPECT_EQ(v, 0.0);
+  EXPECT_TRUE(platform::parseDecimal("  -.5E+1 ", v));
+  EXPECT_EQ(v, -5.0);
+}
+
+}  // namespace
