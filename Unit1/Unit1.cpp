@@ -316,8 +316,9 @@ void TForm1::calcBtnClick() {
   network_unit::stepTrace = !closed && eqcheck->isChecked() ? 1 : 0;
   network_unit::solveEquations();
   calculationRunning = false;
-  if (!window || calculationAbandoned_) return;
+  if (!window) return;
   setCommandsEnabled(true);
+  if (calculationAbandoned_) return;
   msglabel->setText(network_unit::circuitValid
                         ? QStringLiteral("circuit OK, press VALUES button to show currents and voltages")
                         : QStringLiteral("circuit error"));

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <cstring>
 #include <string>
 
@@ -234,7 +235,7 @@ TEST_F(TraceWindow, PausedCalculationRefusesEveryCommandButRepaints) {
   const auto elementsBefore = std::vector<char>(
       reinterpret_cast<const char*>(network_unit::elements),
       reinterpret_cast<const char*>(network_unit::elements) + sizeof network_unit::elements);
-  bool refused = false;
+  bool tried = false;
   driver.action = [&](int i) {
     if (i != 0) return;
     form->clearBtn->click();
@@ -263,20 +264,28 @@ TEST_F(TraceWindow, PausedCalculationRefusesEveryCommandButRepaints) {
     mouse(QEvent::MouseMove, 200, 100, Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, 300, 100, Qt::NoButton);
 
+    EXPECT_EQ(network_unit::elementCount, 2);
+    EXPECT_EQ(std::memcmp(elementsBefore.data(), network_unit::elements, elementsBefore.size()), 0);
+    EXPECT_EQ(Unit1::editMode, 3);
+    EXPECT_TRUE(form->editBtn->isChecked());
+    EXPECT_FALSE(form->openBtn->isChecked());
+    EXPECT_FALSE(form->SpeedButton1->isChecked());
+    EXPECT_EQ(Unit1::selectedTool, 2);
+    EXPECT_FALSE(Unit1::groundToolSelected);
+    EXPECT_EQ(form->Redit->text(), "4K7");
+    EXPECT_EQ(dialogs.asked, 0);
+    EXPECT_FALSE(results->isVisible());
+    EXPECT_EQ(status(), "before");
+    EXPECT_EQ(form->windowTitle(), "Voltaro:before");
+    EXPECT_EQ(driver.pauses.size(), 1u);
+    // The drawing area still paints.
     const QImage shown = form->PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    refused =
-        network_unit::elementCount == 2 &&
-        std::memcmp(elementsBefore.data(), network_unit::elements, elementsBefore.size()) == 0 &&
-        Unit1::editMode == 3 && form->editBtn->isChecked() && !form->openBtn->isChecked() &&
-        !form->SpeedButton1->isChecked() && Unit1::selectedTool == 2 &&
-        !Unit1::groundToolSelected && form->Redit->text() == "4K7" && dialogs.asked == 0 &&
-        !results->isVisible() && status() == "before" &&
-        form->windowTitle() == "Voltaro:before" && driver.pauses.size() == 1 &&
-        shown == Unit1::viewBitmap->image();
+    EXPECT_EQ(shown, Unit1::viewBitmap->image());
+    tried = true;
     EXPECT_FALSE(form->calcBtn->isEnabled());  // shown disabled meanwhile
   };
   form->calcBtn->click();
-  EXPECT_TRUE(refused);
+  EXPECT_TRUE(tried);
   EXPECT_EQ(driver.pauses.size(), 7u);
   EXPECT_EQ(status(), "circuit OK, press VALUES button to show currents and voltages");
   expectSameResult(lastResult(), untraced);
@@ -303,6 +312,28 @@ TEST_F(TraceWindow, ClosingTheMainWindowEndsThePauseAndTheCalculation) {
   EXPECT_FALSE(Unit1::calculationRunning);
   EXPECT_EQ(status(), "before");  // nothing more is written to the window
   expectSameResult(lastResult(), untraced);
+}
+
+// As in the program: the calculation starts from the application's event
+// loop, and closing the main window during a pause ends that loop.
+TEST_F(TraceWindow, ClosingTheMainWindowDuringAPauseEndsTheProgramLoop) {
+  workedExample();
+  form->msglabel->setText("before");
+  trace(true, true);
+  driver.action = [&](int i) {
+    if (i == 0) form->close();
+  };
+  QTimer::singleShot(0, form.get(), [&] { form->calcBtn->click(); });
+  // Should the loop not end, fail instead of hanging.
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  watchdog.start(60000);
+  EXPECT_EQ(QApplication::exec(), 0);
+  watchdog.stop();
+  EXPECT_EQ(driver.pauses.size(), 1u);
+  EXPECT_FALSE(Unit1::calculationRunning);
+  EXPECT_EQ(status(), "before");
 }
 
 TEST_F(TraceWindow, OneElementWithoutLoopsShowsANarrowWhiteWindowWithoutPausing) {
