@@ -63,8 +63,7 @@ std::string currentText(double current) {
 
 Tresultform::Tresultform()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint),
-      table_(std::make_unique<platform::TBitmap>(TABLE_WIDTH, TABLE_HEIGHT)) {
+                           Qt::WindowCloseButtonHint) {
   resultform = this;
   setWindowTitle(QStringLiteral("results"));
   setFixedSize(RESULT_WIDTH, RESULT_HEIGHT);
@@ -74,19 +73,28 @@ Tresultform::Tresultform()
   PaintBox1->setGeometry(8, 16, TABLE_WIDTH, TABLE_HEIGHT);
   PaintBox1->onPaint = [this](const QRect& r) {
     platform::TCanvas c(PaintBox1);
-    c.copyRect(platform::TRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), *table_);
+    c.copyRect(platform::TRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), table());
   };
-  platform::TCanvas& c = table_->canvas();
-  c.brush.color = platform::WHITE;
-  c.brush.style = platform::TBrushStyle::Solid;
-  c.fillRect(platform::TRect(0, 0, TABLE_WIDTH, TABLE_HEIGHT));
+}
+
+// The table image is made on first use: most sessions never open the
+// results, and the window is hidden until then.
+platform::TBitmap& Tresultform::table() {
+  if (!table_) {
+    table_ = std::make_unique<platform::TBitmap>(TABLE_WIDTH, TABLE_HEIGHT);
+    platform::TCanvas& c = table_->canvas();
+    c.brush.color = platform::WHITE;
+    c.brush.style = platform::TBrushStyle::Solid;
+    c.fillRect(platform::TRect(0, 0, TABLE_WIDTH, TABLE_HEIGHT));
+  }
+  return *table_;
 }
 
 Tresultform::~Tresultform() {
   if (resultform == this) resultform = nullptr;
 }
 
-const QImage& Tresultform::tableImage() { return table_->image(); }
+const QImage& Tresultform::tableImage() { return table().image(); }
 
 void Tresultform::paintEvent(QPaintEvent*) { FormPaint(); }
 
@@ -94,7 +102,7 @@ void Tresultform::FormPaint() { platform::drawBevel(PaintBox1); }
 
 void Tresultform::paintTables() {
   using namespace network_unit;
-  platform::TCanvas& c = table_->canvas();
+  platform::TCanvas& c = table().canvas();
   c.brush.color = platform::WHITE;
   c.brush.style = platform::TBrushStyle::Solid;
   c.fillRect(platform::TRect(0, 0, TABLE_WIDTH, TABLE_HEIGHT));

@@ -37,6 +37,7 @@ class Tresultform : public QWidget {
  private:
   friend void showResults();
   void paintTables();
+  platform::TBitmap& table();
   std::unique_ptr<platform::TBitmap> table_;
 };
 
