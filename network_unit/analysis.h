@@ -10,6 +10,18 @@ namespace network_unit {
 
 using TMatrix = double[MAX_ELEMENTS + 1][MAX_EQUATIONS + 1];
 
+// Exact sum: s + e = a + b, with s = a + b rounded.
+inline void twoSum(double a, double b, double& s, double& e) {
+  s = a + b;
+  const double bVirtual = s - a;
+  e = (a - (s - bVirtual)) + (b - bVirtual);
+}
+
+// What rounding left out of each loop row's right-hand side when its source
+// voltages were summed (999999 - 0.00001 loses 4e-11). The refinement adds it
+// back, so a loop of large and tiny sources still solves to full accuracy.
+extern double rhsRoundoff[MAX_EQUATIONS + 1];
+
 // Trace points. Each one reads stepTrace anew, because the user may stop
 // tracing while an earlier picture waits for a key.
 void traceShowWindow();

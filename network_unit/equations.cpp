@@ -21,6 +21,7 @@ void buildContactElements() {
 void clearEquations() {
   for (auto& column : equations)
     for (double& entry : column) entry = 0.0;
+  for (double& r : rhsRoundoff) r = 0.0;
 }
 
 void addCurrentLawRows() {
@@ -56,6 +57,20 @@ void addLoopRows() {
 
 }  // namespace
 
+double rhsRoundoff[MAX_EQUATIONS + 1];
+
+namespace {
+
+void addToRightHandSide(int r, double voltage) {
+  double sum = 0.0;
+  double lost = 0.0;
+  twoSum(equations[0][r], voltage, sum, lost);
+  equations[0][r] = sum;
+  rhsRoundoff[r] += lost;
+}
+
+}  // namespace
+
 // Sources sit on the right-hand side; their currents are fixed by the
 // current-law rows alone.
 void addFoundLoopRow() {
@@ -66,7 +81,7 @@ void addFoundLoopRow() {
     if (el.kind == ekResistor)
       equations[step.element][r] = step.direction * el.value;
     else if (el.kind == ekVoltage)
-      equations[0][r] += step.direction * el.value;
+      addToRightHandSide(r, step.direction * el.value);
   }
 }
 

@@ -15,20 +15,14 @@ constexpr int MAX_REFINEMENTS = 3;
 TMatrix assembled;  // the equations before elimination
 int assembledColumns = 0;
 int assembledRows = 0;
+double assembledRoundoff[MAX_EQUATIONS + 1];
 TMatrix correction;  // scratch system for one correction
-
-// Exact sum s + e = a + b.
-void twoSum(double a, double b, double& s, double& e) {
-  s = a + b;
-  const double bVirtual = s - a;
-  e = (a - (s - bVirtual)) + (b - bVirtual);
-}
 
 // Right-hand side minus row r times the currents, with every product split
 // exactly by fma and the sum compensated.
 double residual(int r) {
   double sum = assembled[0][r];
-  double error = 0.0;
+  double error = assembledRoundoff[r];
   for (int c = 1; c <= assembledColumns; ++c) {
     const double product = assembled[c][r] * equations[0][c];
     const double productError = std::fma(assembled[c][r], equations[0][c], -product);
@@ -62,6 +56,7 @@ double solveCorrection() {
 void keepAssembledSystem() {
   for (int c = 0; c <= MAX_ELEMENTS; ++c)
     for (int r = 0; r <= MAX_EQUATIONS; ++r) assembled[c][r] = equations[c][r];
+  for (int r = 0; r <= MAX_EQUATIONS; ++r) assembledRoundoff[r] = rhsRoundoff[r];
   assembledColumns = elementCount;
   assembledRows = equationCount;
 }

@@ -87,6 +87,17 @@ TEST(Solve, TinyCurrentToTwelveDigits) {
   EXPECT_NEAR(current(2), 1.000100010001e-12, 1.0001e-12 * 1e-12);
 }
 
+// The loop's sources sum to -1e-5 V, but 999999 - 0.00001 rounds by 4e-11 in
+// doubles: the refinement must work against the unrounded sum.
+TEST(Solve, LargeAndTinySourcesInOneLoop) {
+  setNetwork({{V, 1, 2, 999999}, {R, 3, 1, 99999e3}, {V, 4, 2, .00001}, {V, 3, 4, 999999}});
+  calculate();
+  ASSERT_TRUE(circuitValid);
+  const double i = 1.0000100001000011e-13;  // 1e-5 V / 99999000 ohm
+  const double exact[] = {0, -i, -i, i, i};  // elements 3 and 4 run against the loop
+  for (int e = 1; e <= 4; ++e) EXPECT_NEAR(current(e), exact[e], i * 1e-12) << "element " << e;
+}
+
 TEST(Solve, ValidityOutlivesClearingTheNetwork) {
   setNetwork({{V, 1, 2, 10}, {R, 2, 1, 5}}, 1);
   calculate();
