@@ -1,0 +1,43 @@
+// Shared inside network_unit only: the pieces the analysis files hand each
+// other. Windows and other modules use network_unit.h.
+#pragma once
+
+#include "network_unit/network_unit.h"
+
+namespace network_unit {
+
+using TMatrix = double[MAX_ELEMENTS + 1][MAX_EQUATIONS + 1];
+
+// Trace points. Each one reads stepTrace anew, because the user may stop
+// tracing while an earlier picture waits for a key.
+void traceShowWindow();
+void traceHideWindow();
+void traceClear();
+void traceFoundLoop();
+void traceEquations(const char* caption);
+
+// Writes foundLoop as the next voltage-law row.
+void addFoundLoopRow();
+// The loops written so far, as element sets over GF(2).
+void resetLoopSpan();
+bool extendLoopSpanByFoundLoop();  // false when foundLoop adds nothing new
+// Adds loop rows until they span every loop of the network.
+void appendSpanningLoops();
+
+// Downward and upward sweeps on rows 1..m, columns 0..n. `traced` sends a
+// picture of `equations` after every row operation.
+void eliminate(TMatrix& a, int n, int m, bool traced);
+// Divides every non-zero diagonal into its right-hand side; false when some
+// diagonal is zero.
+bool normalize(TMatrix& a, int n);
+
+// Refinement of the currents against the system as assembled.
+void keepAssembledSystem();
+void refineCurrents();
+
+// Validity beyond the diagonals.
+bool zeroImpedanceLoopFree();
+bool currentsFinite();
+bool potentialsFinite();
+
+}  // namespace network_unit

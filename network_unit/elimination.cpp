@@ -1,0 +1,135 @@
+// Gauss-Jordan elimination of the assembled equations, and the calculation's
+// verdict on them.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <utility>
+
+#include "network_unit/analysis.h"
+
+namespace network_unit {
+
+std::uint8_t circuitValid = 0;
+
+namespace {
+
+// a - f*b, with what is left of an exact cancellation stored as 0.0: a
+// result within a few ulps of the larger operand is rounding residue, and
+// real values, however small, are kept.
+double subtractScaled(double a, double f, double b) {
+  const double product = f * b;
+  const double result = a - product;
+  const double scale = std::max(std::fabs(a), std::fabs(product));
+  if (std::isfinite(result) && std::fabs(result) <= 4 * DBL_EPSILON * scale)
+    return 0.0;
+  return result;
+}
+
+// First row among j..m with the largest magnitude in column j, or 0.
+int pivotRow(const TMatrix& a, int j, int m) {
+  int pivot = 0;
+  double largest = 0.0;
+  for (int i = j; i <= m; ++i) {
+    if (std::fabs(a[j][i]) > largest) {
+      largest = std::fabs(a[j][i]);
+      pivot = i;
+    }
+  }
+  return pivot;
+}
+
+void sweepDown(TMatrix& a, int n, int m, bool traced) {
+  for (int j = 1; j <= n; ++j) {
+    const int i = pivotRow(a, j, m);
+    if (i == 0) continue;
+    for (int c = 0; c <= n; ++c) std::swap(a[c][i], a[c][j]);
+    for (int r = j + 1; r <= m; ++r) {
+      if (a[j][r] == 0.0) continue;
+      const double f = a[j][r] / a[j][j];
+      a[j][r] = 0.0;
+      a[0][r] = subtractScaled(a[0][r], f, a[0][j]);
+      for (int c = j + 1; c <= n; ++c) a[c][r] = subtractScaled(a[c][r], f, a[c][j]);
+      if (traced) {
+        traceClear();
+        traceEquations("Gauss-Jordan sweep down");
+      }
+    }
+  }
+}
+
+// Pivot of column j in the upward sweep: searched from the bottom row up to
+// row 2; after the downward sweep it is row j whenever a[j][j] is non-zero.
+int upwardPivotRow(const TMatrix& a, int j, int m) {
+  for (int p = m; p >= 2; --p)
+    if (a[j][p] != 0.0) return p;
+  return 0;
+}
+
+void sweepUp(TMatrix& a, int n, int m, bool traced) {
+  for (int j = n; j >= 2; --j) {
+    const int p = upwardPivotRow(a, j, m);
+    if (p == 0) continue;
+    for (int r = p - 1; r >= 1; --r) {
+      if (a[j][r] == 0.0) continue;
+      const double f = a[j][r] / a[j][p];
+      a[j][r] = 0.0;
+      a[0][r] = subtractScaled(a[0][r], f, a[0][p]);
+      for (int c = j - 1; c >= 1; --c) a[c][r] = subtractScaled(a[c][r], f, a[c][p]);
+      if (traced) {
+        traceClear();
+        traceEquations("Gauss-Jordan sweep up");
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void eliminate(TMatrix& a, int n, int m, bool traced) {
+  sweepDown(a, n, m, traced);
+  sweepUp(a, n, m, traced);
+}
+
+bool normalize(TMatrix& a, int n) {
+  bool allDiagonals = true;
+  for (int j = 1; j <= n; ++j) {
+    if (a[j][j] != 0.0) {
+      a[0][j] = a[0][j] / a[j][j];
+      a[j][j] = 1.0;
+    } else {
+      allDiagonals = false;
+    }
+  }
+  return allDiagonals;
+}
+
+void solveEquations() {
+  const int n = elementCount;
+  const int m = equationCount;
+  keepAssembledSystem();
+
+  traceShowWindow();
+  traceClear();
+  traceEquations("equations");
+  eliminate(equations, n, m, true);
+  circuitValid = normalize(equations, n);
+  traceClear();
+  traceEquations("matrix normalized");
+  traceHideWindow();
+
+  // The currents are unique and consistent exactly when no loop is made of
+  // zero-impedance elements; rounding decides nothing here.
+  if (circuitValid && zeroImpedanceLoopFree()) {
+    refineCurrents();
+    circuitValid = currentsFinite();
+  } else {
+    circuitValid = 0;
+  }
+  computePotentials();
+  if (circuitValid && !potentialsFinite()) {
+    circuitValid = 0;
+    computePotentials();  // an invalid circuit has no potentials
+  }
+}
+
+}  // namespace network_unit

@@ -1,0 +1,80 @@
+// Iterative refinement of the currents. The residual is taken against the
+// system as assembled, in twice the working precision, so that the currents
+// end up accurate to the last bits even for badly scaled networks.
+#include <cmath>
+#include <limits>
+
+#include "network_unit/analysis.h"
+
+namespace network_unit {
+
+namespace {
+
+constexpr int MAX_REFINEMENTS = 3;
+
+TMatrix assembled;  // the equations before elimination
+int assembledColumns = 0;
+int assembledRows = 0;
+TMatrix correction;  // scratch system for one correction
+
+// Exact sum s + e = a + b.
+void twoSum(double a, double b, double& s, double& e) {
+  s = a + b;
+  const double bVirtual = s - a;
+  e = (a - (s - bVirtual)) + (b - bVirtual);
+}
+
+// Right-hand side minus row r times the currents, with every product split
+// exactly by fma and the sum compensated.
+double residual(int r) {
+  double sum = assembled[0][r];
+  double error = 0.0;
+  for (int c = 1; c <= assembledColumns; ++c) {
+    const double product = assembled[c][r] * equations[0][c];
+    const double productError = std::fma(assembled[c][r], equations[0][c], -product);
+    double sumError = 0.0;
+    twoSum(sum, -product, sum, sumError);
+    error += sumError - productError;
+  }
+  return sum + error;
+}
+
+// Solves for the correction of the present currents; its largest magnitude,
+// or infinity when it cannot be had.
+double solveCorrection() {
+  const int n = assembledColumns;
+  const int m = assembledRows;
+  for (int c = 0; c <= MAX_ELEMENTS; ++c)
+    for (int r = 0; r <= MAX_EQUATIONS; ++r) correction[c][r] = assembled[c][r];
+  for (int r = 1; r <= m; ++r) correction[0][r] = residual(r);
+  eliminate(correction, n, m, false);
+  if (!normalize(correction, n)) return std::numeric_limits<double>::infinity();
+  double largest = 0.0;
+  for (int e = 1; e <= n; ++e) {
+    const double d = std::fabs(correction[0][e]);
+    if (!(d <= largest)) largest = d;  // a NaN wins and stops the refinement
+  }
+  return largest;
+}
+
+}  // namespace
+
+void keepAssembledSystem() {
+  for (int c = 0; c <= MAX_ELEMENTS; ++c)
+    for (int r = 0; r <= MAX_EQUATIONS; ++r) assembled[c][r] = equations[c][r];
+  assembledColumns = elementCount;
+  assembledRows = equationCount;
+}
+
+void refineCurrents() {
+  double previous = std::numeric_limits<double>::infinity();
+  for (int step = 1; step <= MAX_REFINEMENTS; ++step) {
+    const double size = solveCorrection();
+    if (!(size < previous)) return;  // no longer shrinking
+    for (int e = 1; e <= assembledColumns; ++e) equations[0][e] += correction[0][e];
+    if (size == 0.0) return;
+    previous = size;
+  }
+}
+
+}  // namespace network_unit

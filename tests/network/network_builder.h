@@ -1,0 +1,45 @@
+// Builds networks for the analysis tests straight into the tables.
+#pragma once
+
+#include <initializer_list>
+
+#include "network_unit/network_unit.h"
+
+namespace testnet {
+
+struct Spec {
+  std::uint8_t kind;
+  std::uint8_t ctIn;
+  std::uint8_t ctOut;
+  double value = 0.0;
+};
+
+constexpr std::uint8_t W = network_unit::ekWire;
+constexpr std::uint8_t R = network_unit::ekResistor;
+constexpr std::uint8_t V = network_unit::ekVoltage;
+
+inline void setNetwork(std::initializer_list<Spec> list, std::uint8_t ground = 0) {
+  using namespace network_unit;
+  clearNetwork();
+  for (const Spec& s : list) {
+    TElement& e = elements[++elementCount];
+    e.kind = s.kind;
+    e.ctIn = s.ctIn;
+    e.ctOut = s.ctOut;
+    e.value = s.value;
+    contacts[s.ctIn].used = 1;
+    contacts[s.ctOut].used = 1;
+  }
+  groundContact = ground;
+}
+
+// What the calculate command does, without tracing.
+inline void calculate() {
+  network_unit::stepTrace = 0;
+  network_unit::buildEquations();
+  network_unit::solveEquations();
+}
+
+inline double current(int e) { return network_unit::equations[0][e]; }
+
+}  // namespace testnet
