@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <numeric>
@@ -40,7 +41,8 @@ std::string workDir() {
   const char* base = std::getenv("VOLTARO_TEST_OUT");
   std::string dir = std::string(base && *base ? base : "/tmp") + "/ngspice-" + std::to_string(getpid());
   mkdir(dir.c_str(), 0755);
-  return dir;
+  char absolute[4096];
+  return realpath(dir.c_str(), absolute) ? std::string(absolute) : dir;
 }
 
 }  // namespace
@@ -131,8 +133,8 @@ bool runNgspice(const std::vector<SpiceCircuit>& circuits, std::vector<SpiceResu
   std::ofstream control(dir + "/batch.sp");
   control << "voltaro batch\n.control\nset noaskquit\nset numdgt=17\n";
   for (std::size_t i = 0; i < circuits.size(); ++i) {
-    const std::string file = dir + "/c" + std::to_string(i) + ".cir";
-    std::ofstream(file) << circuits[i].netlist;
+    const std::string file = "c" + std::to_string(i) + ".cir";  // ngspice runs in dir
+    std::ofstream(dir + "/" + file) << circuits[i].netlist;
     control << "source " << file << "\nop\necho BEGIN " << i << "\nprint all\necho END\ndestroy all\n";
   }
   control << "quit\n.endc\n.end\n";
@@ -166,6 +168,7 @@ bool runNgspice(const std::vector<SpiceCircuit>& circuits, std::vector<SpiceResu
     values[static_cast<std::size_t>(current)][name] = std::strtod(line.c_str() + eq + 3, nullptr);
     printed[static_cast<std::size_t>(current)] = true;
   }
+  if (!std::getenv("VOLTARO_KEEP_NGSPICE")) std::filesystem::remove_all(dir);
   results.assign(circuits.size(), SpiceResult{});
   for (std::size_t i = 0; i < circuits.size(); ++i) {
     const SpiceCircuit& sc = circuits[i];
