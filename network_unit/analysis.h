@@ -2,6 +2,8 @@
 // other. Windows and other modules use network_unit.h.
 #pragma once
 
+#include <string>
+
 #include "network_unit/network_unit.h"
 
 namespace network_unit {
@@ -14,7 +16,7 @@ void traceShowWindow();
 void traceHideWindow();
 void traceClear();
 void traceFoundLoop();
-void traceEquations(const char* caption);
+void traceEquations(const std::string& caption);
 
 // Writes foundLoop as the next voltage-law row.
 void addFoundLoopRow();

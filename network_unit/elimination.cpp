@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "network_unit/analysis.h"
@@ -12,6 +13,12 @@ namespace network_unit {
 std::uint8_t circuitValid = 0;
 
 namespace {
+
+// Captions of the matrix pictures, made once.
+const std::string kEquations = "equations";
+const std::string kSweepDown = "Gauss-Jordan sweep down";
+const std::string kSweepUp = "Gauss-Jordan sweep up";
+const std::string kNormalized = "matrix normalized";
 
 // a - f*b, with what is left of an exact cancellation stored as 0.0: a
 // result within a few ulps of the larger operand is rounding residue, and
@@ -51,7 +58,7 @@ void sweepDown(TMatrix& a, int n, int m, bool traced) {
       for (int c = j + 1; c <= n; ++c) a[c][r] = subtractScaled(a[c][r], f, a[c][j]);
       if (traced) {
         traceClear();
-        traceEquations("Gauss-Jordan sweep down");
+        traceEquations(kSweepDown);
       }
     }
   }
@@ -77,7 +84,7 @@ void sweepUp(TMatrix& a, int n, int m, bool traced) {
       for (int c = j - 1; c >= 1; --c) a[c][r] = subtractScaled(a[c][r], f, a[c][p]);
       if (traced) {
         traceClear();
-        traceEquations("Gauss-Jordan sweep up");
+        traceEquations(kSweepUp);
       }
     }
   }
@@ -110,11 +117,11 @@ void solveEquations() {
 
   traceShowWindow();
   traceClear();
-  traceEquations("equations");
+  traceEquations(kEquations);
   eliminate(equations, n, m, true);
   circuitValid = normalize(equations, n);
   traceClear();
-  traceEquations("matrix normalized");
+  traceEquations(kNormalized);
   traceHideWindow();
 
   // The currents are unique and consistent exactly when no loop is made of

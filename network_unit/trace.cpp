@@ -35,7 +35,7 @@ void traceFoundLoop() {
   if (TraceSink* sink = activeSink()) sink->traceLoop();
 }
 
-void traceEquations(const char* caption) {
+void traceEquations(const std::string& caption) {
   if (TraceSink* sink = activeSink()) sink->traceMatrix(caption);
 }
 

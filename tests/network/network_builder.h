@@ -1,7 +1,7 @@
 // Builds networks for the analysis tests straight into the tables.
 #pragma once
 
-#include <initializer_list>
+#include <vector>
 
 #include "network_unit/network_unit.h"
 
@@ -18,7 +18,7 @@ constexpr std::uint8_t W = network_unit::ekWire;
 constexpr std::uint8_t R = network_unit::ekResistor;
 constexpr std::uint8_t V = network_unit::ekVoltage;
 
-inline void setNetwork(std::initializer_list<Spec> list, std::uint8_t ground = 0) {
+inline void setNetwork(const std::vector<Spec>& list, std::uint8_t ground = 0) {
   using namespace network_unit;
   clearNetwork();
   for (const Spec& s : list) {

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "network_builder.h"
+#include "random_networks.h"
+
+using namespace network_unit;
+using namespace testnet;
+
+namespace {
+
+struct SolveCase {
+  const char* name;
+  std::vector<Spec> network;
+  bool valid;
+  std::vector<double> currents;  // checked only for a valid circuit
+};
+
+void PrintTo(const SolveCase& c, std::ostream* os) { *os << c.name; }
+
+class SolveCases : public ::testing::TestWithParam<SolveCase> {};
+
+}  // namespace
+
+TEST_P(SolveCases, DecidesValidityAndCurrents) {
+  const SolveCase& c = GetParam();
+  setNetwork(c.network);
+  circuitValid = !c.valid;  // must be overwritten
+  calculate();
+  ASSERT_EQ(circuitValid, c.valid);
+  if (!c.valid) return;
+  for (std::size_t e = 1; e <= c.currents.size(); ++e)
+    EXPECT_NEAR(current(static_cast<int>(e)), c.currents[e - 1],
+                1e-14 * std::fabs(c.currents[e - 1]))
+        << "element " << e;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SolveCases,
+    ::testing::Values(
+        SolveCase{"WorkedExample", {{V, 1, 2, 10}, {R, 2, 1, 5}}, true, {2.0, 2.0}},
+        SolveCase{"ResistorDrawnTheOtherWay", {{V, 1, 2, 10}, {R, 1, 2, 5}}, true, {2.0, -2.0}},
+        SolveCase{"SingleWire", {{W, 1, 2}}, true, {0.0}},
+        SolveCase{"SingleResistor", {{R, 1, 2, 100}}, true, {0.0}},
+        SolveCase{"SingleSource", {{V, 1, 2, 9}}, true, {0.0}},
+        SolveCase{"ResistorRingWithoutSource",
+                  {{R, 1, 2, 1}, {R, 2, 3, 2}, {R, 3, 1, 3}}, true, {0.0, 0.0, 0.0}},
+        SolveCase{"SourcesInSeries", {{V, 1, 2, 9}, {V, 2, 3, 3}, {R, 3, 1, 6}}, true,
+                  {2.0, 2.0, 2.0}},
+        SolveCase{"ResistorsInParallel", {{V, 1, 2, 6}, {R, 2, 1, 3}, {R, 2, 1, 6}}, true,
+                  {3.0, 2.0, 1.0}},
+        SolveCase{"ZeroOhmResistorInSeries", {{V, 1, 2, 6}, {R, 2, 3, 0}, {R, 3, 1, 3}},
+                  true, {2.0, 2.0, 2.0}},
+        // The shortest loops of both resistors are the same loop; the wires
+        // 1-4-3 short the second resistor.
+        SolveCase{"ShortestLoopsDoNotSpan",
+                  {{R, 1, 2, 1}, {W, 2, 3}, {R, 1, 3, 1}, {W, 1, 4}, {W, 3, 4}}, true,
+                  {0.0, 0.0, 0.0, 0.0, 0.0}},
+        SolveCase{"ShortestLoopsDoNotSpanWithSource",
+                  {{R, 1, 2, 1}, {W, 2, 3}, {R, 1, 3, 1}, {W, 1, 4}, {W, 3, 4},
+                   {V, 1, 5, 1}, {R, 5, 3, 1}},
+                  true, {0.0, 0.0, 0.0, -1.0, 1.0, 1.0, 1.0}},
+        // Currents far below any absolute threshold are real currents.
+        SolveCase{"TinyCurrent", {{V, 1, 2, 1e-5}, {R, 2, 1, 9999e3}}, true,
+                  {1e-5 / 9999e3, 1e-5 / 9999e3}},
+        SolveCase{"SourceShortedByWire", {{V, 1, 2, 6}, {W, 1, 2}, {R, 1, 2, 3}}, false, {}},
+        SolveCase{"SourceShortedByZeroOhmResistor", {{V, 1, 2, 6}, {R, 2, 1, 0}}, false, {}},
+        SolveCase{"EqualSourcesInParallel", {{V, 1, 2, 5}, {V, 1, 2, 5}, {R, 2, 1, 1}},
+                  false, {}},
+        SolveCase{"DifferentSourcesInParallel", {{V, 1, 2, 5}, {V, 1, 2, 6}, {R, 2, 1, 1}},
+                  false, {}},
+        SolveCase{"ThreeWiresBetweenTwoContacts", {{W, 1, 2}, {W, 1, 2}, {W, 2, 1}}, false, {}},
+        SolveCase{"WireRingWithResistorBeside",
+                  {{W, 1, 2}, {W, 2, 3}, {W, 3, 1}, {V, 1, 4, 1}, {R, 4, 2, 1}}, false, {}},
+        // A 5e-324-ohm resistor (only a file can hold one) gives an infinite
+        // current, which is no valid result.
+        SolveCase{"SubnormalResistor", {{V, 1, 2, 1}, {R, 2, 1, 5e-324}}, false, {}}));
+
+TEST(Solve, TinyCurrentToTwelveDigits) {
+  setNetwork({{V, 1, 2, 1e-5}, {R, 2, 1, 9999e3}});
+  calculate();
+  ASSERT_TRUE(circuitValid);
+  EXPECT_NEAR(current(2), 1.0001e-12, 1.0001e-12 * 1e-4);  // 1.00010001e-12
+  EXPECT_NEAR(current(2), 1.000100010001e-12, 1.0001e-12 * 1e-12);
+}
+
+TEST(Solve, ValidityOutlivesClearingTheNetwork) {
+  setNetwork({{V, 1, 2, 10}, {R, 2, 1, 5}}, 1);
+  calculate();
+  clearNetwork();
+  groundContact = 0;
+  EXPECT_TRUE(circuitValid);
+  EXPECT_EQ(current(1), 2.0);
+}
+
+namespace {
+
+// Independent of the solver: a loop of zero-impedance elements, by search.
+bool zeroImpedanceLoopBySearch() {
+  for (int e = 1; e <= elementCount; ++e) {
+    const TElement& el = elements[e];
+    if (el.kind == ekResistor && el.value != 0.0) continue;
+    // Is ctOut reachable from ctIn over the other zero-impedance elements?
+    bool reached[MAX_CONTACTS + 1] = {};
+    reached[el.ctIn] = true;
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (int f = 1; f <= elementCount; ++f) {
+        const TElement& o = elements[f];
+        if (f == e || (o.kind == ekResistor && o.value != 0.0)) continue;
+        if (reached[o.ctIn] != reached[o.ctOut]) {
+          reached[o.ctIn] = reached[o.ctOut] = true;
+          grew = true;
+        }
+      }
+    }
+    if (reached[el.ctOut]) return true;
+  }
+  return false;
+}
+
+// Both Kirchhoff laws, read from the currents and the potentials, measured
+// against the network's largest current and potential.
+void expectKirchhoff(int net) {
+  double largestCurrent = 0.0, largestVoltage = 0.0;
+  for (int e = 1; e <= elementCount; ++e)
+    largestCurrent = std::max(largestCurrent, std::fabs(current(e)));
+  for (int c = 1; c <= MAX_CONTACTS; ++c)
+    largestVoltage = std::max(largestVoltage, std::fabs(potentials[c].voltage));
+  for (int c = 1; c <= MAX_CONTACTS; ++c) {
+    double sum = 0.0;
+    for (int e = 1; e <= elementCount; ++e) {
+      if (elements[e].ctIn == c) sum += current(e);
+      if (elements[e].ctOut == c) sum -= current(e);
+    }
+    EXPECT_LE(std::fabs(sum), 1e-14 * largestCurrent) << "network " << net << ", contact " << c;
+  }
+  for (int e = 1; e <= elementCount; ++e) {
+    const TElement& el = elements[e];
+    ASSERT_TRUE(potentials[el.ctIn].known && potentials[el.ctOut].known);
+    const double drop = potentials[el.ctOut].voltage - potentials[el.ctIn].voltage;
+    const double expected = el.kind == ekResistor  ? el.value * current(e)
+                            : el.kind == ekVoltage ? -el.value
+                                                   : 0.0;
+    EXPECT_NEAR(drop, expected, 1e-12 * largestVoltage + 1e-300)
+        << "network " << net << ", element " << e;
+  }
+}
+
+}  // namespace
+
+// Everyday networks: valid exactly when no loop of wires and sources exists,
+// and then the currents obey both laws to rounding.
+TEST(Solve, RandomNetworksObeyKirchhoff) {
+  Random random(7);
+  int valid = 0;
+  for (int net = 0; net < 3000; ++net) {
+    const int contactsInUse = 2 + static_cast<int>(random.below(14));
+    randomConnectedNetwork(random, contactsInUse - 1 + static_cast<int>(random.below(17)),
+                           contactsInUse);
+    groundContact = static_cast<std::uint8_t>(1 + random.below(contactsInUse));
+    calculate();
+    ASSERT_EQ(circuitValid, !zeroImpedanceLoopBySearch()) << "network " << net;
+    if (!circuitValid) continue;
+    ++valid;
+    expectKirchhoff(net);
+  }
+  EXPECT_GT(valid, 300);
+}
