@@ -112,7 +112,7 @@ std::string checkNetwork(const Network& net, CheckResult* result, bool shrinkFau
   report << net.family << " seed " << net.seed << ": " << fault << "\n  smallest network with a fault: "
          << networkText(small) << "\n  " << smallFault << "\n" << describeTables();
   const char* dir = std::getenv("VOLTARO_TEST_OUT");
-  std::ofstream(std::string(dir && *dir ? dir : ".") + "/verify-failures.txt", std::ios::app) << report.str() << "\n";
+  std::ofstream(std::string(dir && *dir ? dir : "/tmp") + "/verify-failures.txt", std::ios::app) << report.str() << "\n";
   return report.str();
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "network_unit/network_unit.h"
 #include "verify/network_generator.h"
 #include "verify/test_scale.h"
