@@ -1,0 +1,119 @@
+#include "verify/analysis_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "network_unit/network_unit.h"
+
+namespace nu = network_unit;
+
+namespace verify {
+
+namespace {
+
+std::string num(double v) {
+  char s[40];
+  std::snprintf(s, sizeof s, "%.17g", v);
+  return s;
+}
+
+// Everything the calculation must leave as it found it.
+std::string tableSnapshot() {
+  std::string s(reinterpret_cast<const char*>(nu::contacts), sizeof nu::contacts);
+  s += describeTables();
+  return s;
+}
+
+// |got - want| <= bar * scale, exactly; `worst` keeps the largest
+// |got - want| / scale seen.
+bool within(double got, const mpq_class& want, const mpq_class& scale, double& worst) {
+  if (!std::isfinite(got)) {
+    worst = INFINITY;
+    return false;
+  }
+  const mpq_class diff = abs(mpq_class(got) - want);
+  if (sgn(diff) != 0) worst = std::max(worst, sgn(scale) ? mpq_class(diff / scale).get_d() : INFINITY);
+  return diff <= mpq_class(kRelativeBar) * scale;
+}
+
+}  // namespace
+
+std::string analysisFault(CheckResult* result) {
+  CheckResult scratch;
+  CheckResult& r = result ? *result : scratch;
+  r = CheckResult{};
+  const std::string before = tableSnapshot();
+  try {
+    nu::buildEquations();
+    nu::solveEquations();
+  } catch (const std::exception& e) {
+    return std::string("exception: ") + e.what();
+  } catch (...) {
+    return "exception";
+  }
+  if (tableSnapshot() != before) return "the calculation changed the tables";
+  const ExactSolution exact = solveExactly();
+  r.valid = exact.valid;
+  std::ostringstream fault;
+  if (bool(nu::circuitValid) != exact.valid) {
+    fault << "circuitValid " << int(nu::circuitValid) << ", exact answer " << (exact.valid ? "valid" : "invalid");
+    return fault.str();
+  }
+  if (!exact.valid) {
+    for (int c = 1; c <= nu::MAX_CONTACTS; ++c)
+      if (nu::potentials[c].known) fault << "contact " << c << " known in an invalid circuit; ";
+    return fault.str();
+  }
+  mpq_class maxI = 0, maxU = 0;
+  for (int e = 1; e <= nu::elementCount; ++e)
+    if (abs(exact.current[static_cast<std::size_t>(e)]) > maxI) maxI = abs(exact.current[static_cast<std::size_t>(e)]);
+  for (int c = 1; c <= nu::MAX_CONTACTS; ++c)
+    if (exact.joinedToGround[static_cast<std::size_t>(c)] && abs(exact.potential[static_cast<std::size_t>(c)]) > maxU)
+      maxU = abs(exact.potential[static_cast<std::size_t>(c)]);
+  for (int e = 1; e <= nu::elementCount; ++e) {
+    const double got = nu::equations[0][e];
+    const mpq_class& want = exact.current[static_cast<std::size_t>(e)];
+    if (!within(got, want, maxI, r.currentError))
+      fault << "current " << e << ": " << num(got) << " A, exact " << num(want.get_d()) << " (largest "
+            << num(maxI.get_d()) << "); ";
+  }
+  for (int c = 1; c <= nu::MAX_CONTACTS; ++c) {
+    const bool joined = exact.joinedToGround[static_cast<std::size_t>(c)];
+    if (bool(nu::potentials[c].known) != joined) {
+      fault << "contact " << c << (joined ? " joined to the ground but not known; " : " known but not joined to the ground; ");
+      continue;
+    }
+    if (!joined) continue;
+    const double got = nu::potentials[c].voltage;
+    const mpq_class& want = exact.potential[static_cast<std::size_t>(c)];
+    if (!within(got, want, maxU, r.potentialError))
+      fault << "potential " << c << ": " << num(got) << " V, exact " << num(want.get_d()) << " (largest "
+            << num(maxU.get_d()) << "); ";
+  }
+  return fault.str();
+}
+
+std::string checkNetwork(const Network& net, CheckResult* result, bool shrinkFault) {
+  std::string why;
+  if (!drawNetwork(net, &why)) return net.family + " seed " + std::to_string(net.seed) + ": not drawn: " + why;
+  const std::string fault = analysisFault(result);
+  if (fault.empty()) return {};
+  if (!shrinkFault) return net.family + " seed " + std::to_string(net.seed) + ": " + fault;
+
+  const Network small = shrink(net, [](const Network& n) { return drawNetwork(n) && !analysisFault().empty(); });
+  drawNetwork(small);
+  const std::string smallFault = analysisFault();
+  std::ostringstream report;
+  report << net.family << " seed " << net.seed << ": " << fault << "\n  smallest network with a fault: "
+         << networkText(small) << "\n  " << smallFault << "\n" << describeTables();
+  const char* dir = std::getenv("VOLTARO_TEST_OUT");
+  std::ofstream(std::string(dir && *dir ? dir : "/tmp") + "/verify-failures.txt", std::ios::app) << report.str() << "\n";
+  return report.str();
+}
+
+}  // namespace verify
