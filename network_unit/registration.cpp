@@ -26,6 +26,19 @@ void deleteElement(int i) {
   recomputeUsedFlags();
 }
 
+// One end of a new element: an end on no contact gets a new contact there.
+// Afterwards the pending end names the contact made, or 0 for an existing one.
+void placeEnd(std::uint8_t& stored, std::uint8_t& pendingEnd, std::int16_t x, std::int16_t y) {
+  if (pendingEnd == 0) {
+    const std::uint8_t k = firstFreeContact();
+    stored = k;
+    contacts[k] = TContact{1, x, y};
+    pendingEnd = k;
+  } else {
+    pendingEnd = 0;
+  }
+}
+
 }  // namespace
 
 std::uint8_t matchElement(const TElement& pending) {
@@ -61,22 +74,8 @@ std::uint8_t registerElement(TElement& pending, std::int16_t x1, std::int16_t y1
   elements[n] = pending;
   elements[n].text.assign(pending.text.str());
 
-  if (pending.ctIn == 0) {
-    const std::uint8_t k = firstFreeContact();
-    elements[n].ctIn = k;
-    contacts[k] = TContact{1, x1, y1};
-    pending.ctIn = k;
-  } else {
-    pending.ctIn = 0;
-  }
-  if (pending.ctOut == 0) {
-    const std::uint8_t k = firstFreeContact();
-    elements[n].ctOut = k;
-    contacts[k] = TContact{1, x2, y2};
-    pending.ctOut = k;
-  } else {
-    pending.ctOut = 0;
-  }
+  placeEnd(elements[n].ctIn, pending.ctIn, x1, y1);
+  placeEnd(elements[n].ctOut, pending.ctOut, x2, y2);
   return rsAdded;
 }
 
