@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/costliest_network.h"
 #include "network_unit/network_unit.h"
 
 namespace nu = network_unit;
@@ -100,16 +101,6 @@ Net grid() {
     }
   return net;
 }
-
-// Found with --search-costliest (about 25 minutes of climbing): a source
-// and 29 resistors on 14 contacts, each contact on four or five elements;
-// the exhaustive loop search makes 465,028 nextElement calls here.
-const char* const kCostliest =
-    "V 12 10 10; R 8 10 1000; R 8 1 1000; R 10 11 1000; R 9 1 1000; R 11 7 1000; "
-    "R 1 7 1000; R 5 7 1000; R 2 11 1000; R 6 7 1000; R 2 9 1000; R 5 2 1000; "
-    "R 12 9 1000; R 4 12 1000; R 3 10 1000; R 14 11 1000; R 3 1 1000; R 5 10 1000; "
-    "R 4 11 1000; R 14 7 1000; R 3 2 1000; R 14 9 1000; R 6 2 1000; R 14 3 1000; "
-    "R 13 12 1000; R 4 1 1000; R 13 8 1000; R 6 9 1000; R 6 8 1000; R 13 5 1000";
 
 std::uint64_t unprunedCalls(const Net& net) {
   load(net);
@@ -210,7 +201,7 @@ int main(int argc, char** argv) {
     Net net;
   };
   std::vector<Case> cases = {{"worked_example", workedExample()}, {"ladder30", ladder()}, {"grid30", grid()}};
-  cases.push_back({"costliest30", parse(kCostliest)});
+  cases.push_back({"costliest30", parse(bench::kCostliestNetwork)});
   for (const Case& c : cases)
     benchmark::RegisterBenchmark(c.name, calculate, c.net)->ArgName("pruned")->Arg(1)->Arg(0);
   benchmark::Initialize(&argc, argv);

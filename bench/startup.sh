@@ -2,10 +2,12 @@
 # Start-up time (launch until the main window is mapped on the display; the
 # first paint follows it at once) and peak memory, Voltaro against a minimal
 # Qt program with one empty window of the same size. Whole processes under
-# Xvfb, several runs, medians. Usage: bench/startup.sh BUILD_DIR [RUNS]
+# Xvfb, several runs, medians. Usage: bench/startup.sh BUILD_DIR [RUNS [OUT]]
+# OUT receives the medians as JSON for bench/summarise.py.
 set -euo pipefail
 build=${1:?build directory}
 runs=${2:-7}
+out=${3:-}
 display=:$((90 + RANDOM % 50))
 tmp=$(mktemp -d)
 xvfb_pid=
@@ -44,3 +46,7 @@ awk -v r="$runs" -v bt="$bt" -v vt="$vt" -v bm="$bm" -v vm="$vm" 'BEGIN {
   printf "start-up to the mapped main window (median of %d): baseline %.3f s, Voltaro %.3f s, ratio %.2f\n", r, bt, vt, vt / bt
   printf "peak memory (median): baseline %.1f MiB, Voltaro %.1f MiB, difference %+.1f MiB\n", bm / 1024, vm / 1024, (vm - bm) / 1024
 }'
+if [ -n "$out" ]; then
+  printf '{"runs": %d, "baseline_seconds": %s, "voltaro_seconds": %s, "baseline_kib": %s, "voltaro_kib": %s}\n' \
+    "$runs" "$bt" "$vt" "$bm" "$vm" > "$out"
+fi

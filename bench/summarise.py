@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Prints the benchmark figures of one bench/run as ratios against the
+baselines measured in the same run, with the target each is held to.
+
+Usage: bench/summarise.py RESULTS_DIR
+RESULTS_DIR holds NAME.json (Google Benchmark JSON, with repetitions; the
+median is used) per benchmark program and startup.json from startup.sh.
+Times are CPU times, so other load on the machine disturbs them less."""
+import json
+import os
+import sys
+
+UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def load(directory, program):
+    """run name -> median CPU time in ns, or None without that program."""
+    path = os.path.join(directory, program + ".json")
+    if not os.path.exists(path):
+        return None
+    with open(path) as f:
+        data = json.load(f)
+    times = {}
+    for b in data["benchmarks"]:
+        if b.get("error_occurred"):
+            continue
+        # With repetitions only the median aggregate counts; a single run
+        # has no aggregate.
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        name = b.get("run_name", b["name"])
+        if b.get("run_type") == "iteration" and name in times:
+            continue
+        times[name] = b["cpu_time"] * UNIT_NS[b.get("time_unit", "ns")]
+    return times
+
+
+def duration(ns):
+    if ns >= 1e6:
+        return "%.2f ms" % (ns / 1e6)
+    if ns >= 1e3:
+        return "%.2f µs" % (ns / 1e3)
+    return "%.0f ns" % ns
+
+
+rows = []  # (figure, ours, baseline, ratio, target, met)
+
+
+def ratio_row(figure, ours, base, limit, target):
+    if ours is None or base is None:
+        rows.append((figure, "-", "-", "not measured", target, "?"))
+        return
+    r = ours / base
+    met = "-" if limit is None else ("yes" if r <= limit else "NO")
+    rows.append((figure, duration(ours), duration(base), "%.3f" % r, target, met))
+
+
+def main():
+    directory = sys.argv[1]
+
+    calc = load(directory, "calc_vs_ngspice_bench")
+    if calc is None:
+        rows.append(("calculate vs ngspice", "-", "-", "not built (no libngspice)", "", "?"))
+    else:
+        networks = [n.split("/", 1)[1] for n in calc if n.startswith("calculate/")]
+        for net in networks:
+            ours = calc.get("calculate/" + net)
+            ratio_row("calculate %s / ngspice op" % net, ours, calc.get("ngspice_op/" + net), 0.1, "<= 0.1 (10x faster)")
+            ratio_row("calculate %s / ngspice load+op" % net, ours, calc.get("ngspice_load_op/" + net), 0.1,
+                      "<= 0.1 (10x faster)")
+
+    analysis = load(directory, "analysis_bench")
+    if analysis is not None:
+        for net in ("ladder30", "grid30", "costliest30"):
+            ratio_row("calculate %s pruned / exhaustive loop search" % net,
+                      analysis.get("%s/pruned:1" % net), analysis.get("%s/pruned:0" % net), None, "(information)")
+
+    pointer = load(directory, "gui_pointer_bench")
+    if pointer is not None:
+        ratio_row("pointer move while dragging, painted / full redrawNetwork, painted",
+                  pointer.get("BM_MoveDragging/1"), pointer.get("BM_RedrawNetwork/1"), 1 / 20, "<= 0.05 (1/20)")
+        ratio_row("pointer move while dragging / full redrawNetwork (handlers only)",
+                  pointer.get("BM_MoveDragging/0"), pointer.get("BM_RedrawNetwork/0"), 1 / 20, "<= 0.05 (1/20)")
+    draw = load(directory, "gui_draw_bench")
+    if draw is not None:
+        ratio_row("drag update of the layers / full redrawNetwork (30 symbols)",
+                  draw.get("BM_PointerMoveUpdate"), draw.get("BM_RedrawNetwork"), 1 / 20, "<= 0.05 (1/20)")
+
+    io = load(directory, "io_bench")
+    if io is not None:
+        base = io.get("BM_ClearNetwork")
+        ratio_row("encode full network record / clearNetwork", io.get("BM_Encode"), base, None, "(no target)")
+        ratio_row("decode full network record (with checks) / clearNetwork", io.get("BM_Decode"), base, None,
+                  "(no target)")
+        ratio_row("encode to the 1000 file bytes / clearNetwork", io.get("BM_EncodeToBytes"), base, None,
+                  "(no target)")
+        ratio_row("decode from the 1000 file bytes / clearNetwork", io.get("BM_DecodeFromBytes"), base, None,
+                  "(no target)")
+
+    startup_path = os.path.join(directory, "startup.json")
+    if os.path.exists(startup_path):
+        with open(startup_path) as f:
+            s = json.load(f)
+        r = s["voltaro_seconds"] / s["baseline_seconds"]
+        rows.append(("start-up to the mapped main window (median of %d)" % s["runs"], "%.3f s" % s["voltaro_seconds"],
+                     "%.3f s" % s["baseline_seconds"], "%.2f" % r, "<= 1.3", "yes" if r <= 1.3 else "NO"))
+        extra = (s["voltaro_kib"] - s["baseline_kib"]) / 1024
+        rows.append(("peak memory (median), difference %+.1f MiB" % extra, "%.1f MiB" % (s["voltaro_kib"] / 1024),
+                     "%.1f MiB" % (s["baseline_kib"] / 1024), "%.2f" % (s["voltaro_kib"] / s["baseline_kib"]),
+                     "<= +8 MiB", "yes" if extra <= 8 else "NO"))
+    else:
+        rows.append(("start-up and peak memory", "-", "-", "not measured", "", "?"))
+
+    header = ("figure", "ours", "baseline", "ratio", "target", "met")
+    print("| " + " | ".join(header) + " |")
+    print("|" + "|".join(["---"] + ["---:"] * 3 + ["---", "---"]) + "|")
+    for row in rows:
+        print("| " + " | ".join(row) + " |")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
