@@ -40,9 +40,29 @@ bool nextElement(std::uint8_t& position, std::uint8_t contact) {
   return false;
 }
 
+namespace {
+
+// True when the other elements do not join the element's two contacts, so
+// no loop runs through it. Without this a hanging element would make the
+// search walk every simple path of the network before giving up.
+bool liesOnNoLoop(std::uint8_t element) {
+  std::uint8_t parent[MAX_CONTACTS + 1];
+  for (int c = 0; c <= MAX_CONTACTS; ++c) parent[c] = static_cast<std::uint8_t>(c);
+  auto root = [&parent](std::uint8_t c) {
+    while (parent[c] != c) c = parent[c] = parent[parent[c]];
+    return c;
+  };
+  for (int e = 1; e <= elementCount; ++e)
+    if (e != element) parent[root(elements[e].ctIn)] = root(elements[e].ctOut);
+  return root(elements[element].ctIn) != root(elements[element].ctOut);
+}
+
+}  // namespace
+
 bool findLoop(std::uint8_t element) {
   const TElement& start = elements[element];
   if (start.kind != ekResistor && start.kind != ekVoltage) return false;
+  if (pruneLoopSearch && liesOnNoLoop(element)) return false;
 
   for (int c = 0; c <= MAX_CONTACTS; ++c) contactAvailable[c] = 0;
   for (int e = 1; e <= elementCount; ++e) {
