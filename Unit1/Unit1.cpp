@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <clocale>
@@ -19,6 +21,7 @@
 #include "Unit1/layers.h"
 #include "Unit1/logo.h"
 #include "Unit1/palette.h"
+#include "debug_unit/debug_unit.h"
 #include "network_unit/network_unit.h"
 #include "platform/bevel.h"
 #include "platform/canvas.h"
@@ -28,6 +31,7 @@
 namespace Unit1 {
 
 std::uint8_t editMode = 0;
+bool calculationRunning = false;
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -122,6 +126,8 @@ TForm1::TForm1()
 }
 
 TForm1::~TForm1() {
+  // A calculation waiting in the trace goes on untraced and sees us gone.
+  if (calculationRunning) debug_unit::stopTrace();
   qApp->removeEventFilter(this);
   io_unit::installFileDialogs(nullptr);
   FormDestroy();
@@ -137,16 +143,24 @@ void TForm1::createControls() {
   PaintBox1->setGeometry(16, 48, DRAWING_WIDTH, DRAWING_HEIGHT);
   PaintBox1->setMouseTracking(true);  // moves without a button show snapping
   PaintBox1->onPaint = [this](const QRect& r) { PaintBox1Paint(r); };
-  PaintBox1->onMouseDown = [this](Qt::MouseButton b, int x, int y) { PaintBox1MouseDown(b, x, y); };
-  PaintBox1->onMouseMove = [this](Qt::MouseButtons b, int x, int y) { PaintBox1MouseMove(b, x, y); };
-  PaintBox1->onMouseUp = [this](Qt::MouseButton b, int x, int y) { PaintBox1MouseUp(b, x, y); };
+  PaintBox1->onMouseDown = [this](Qt::MouseButton b, int x, int y) {
+    if (pointerAccepted(true, false)) PaintBox1MouseDown(b, x, y);
+  };
+  PaintBox1->onMouseMove = [this](Qt::MouseButtons b, int x, int y) {
+    if (pointerAccepted(false, false)) PaintBox1MouseMove(b, x, y);
+  };
+  PaintBox1->onMouseUp = [this](Qt::MouseButton b, int x, int y) {
+    if (pointerAccepted(false, true)) PaintBox1MouseUp(b, x, y);
+  };
 
   msglabel = label(this, 16, 824, 1025, 25, "", 16);
 
   PaintBox2 = new platform::TPaintBox(this);
   PaintBox2->setGeometry(1040, 72, 100, 200);
   PaintBox2->onPaint = [this](const QRect& r) { PaintBox2Paint(r); };
-  PaintBox2->onMouseDown = [this](Qt::MouseButton b, int x, int y) { PaintBox2MouseDown(b, x, y); };
+  PaintBox2->onMouseDown = [this](Qt::MouseButton b, int x, int y) {
+    if (!calculationRunning) PaintBox2MouseDown(b, x, y);
+  };
 
   Label1 = label(this, 1040, 48, 71, 16, "components", 13);
   Label2 = label(this, 1040, 288, 80, 16, "resistor value ", 13);
@@ -162,7 +176,9 @@ void TForm1::createControls() {
   PaintBox3 = new platform::TPaintBox(this);
   PaintBox3->setGeometry(1040, 440, 100, 50);
   PaintBox3->onPaint = [this](const QRect& r) { PaintBox3Paint(r); };
-  PaintBox3->onMouseDown = [this](Qt::MouseButton b, int x, int y) { PaintBox3MouseDown(b, x, y); };
+  PaintBox3->onMouseDown = [this](Qt::MouseButton b, int x, int y) {
+    if (!calculationRunning) PaintBox3MouseDown(b, x, y);
+  };
 
   Label4 = label(this, 1040, 416, 39, 16, "ground", 13);
   Label5 = label(this, 1040, 352, 40, 16, "voltage", 13);
@@ -200,6 +216,10 @@ void TForm1::createControls() {
 
 void TForm1::modeButtonClicked(int tag) {
   QAbstractButton* clicked = modeGroup_->button(tag);
+  if (calculationRunning) {
+    clicked->setChecked(!clicked->isChecked());  // the click is refused: undo its toggle
+    return;
+  }
   if (clicked->isChecked()) {
     for (QAbstractButton* other : modeGroup_->buttons())
       if (other != clicked) other->setChecked(false);
@@ -242,7 +262,32 @@ void TForm1::PaintBox1Paint(const QRect&) {
   canvas.draw(0, 0, *viewBitmap);
 }
 
+bool TForm1::pointerAccepted(bool press, bool release) {
+  if (press) pointerRefused_ = calculationRunning;
+  const bool accepted = !calculationRunning && !pointerRefused_;
+  if (release) pointerRefused_ = false;
+  return accepted;
+}
+
+void TForm1::setCommandsEnabled(bool enabled) {
+  for (QWidget* w : {static_cast<QWidget*>(openBtn), static_cast<QWidget*>(SaveBtn),
+                     static_cast<QWidget*>(editBtn), static_cast<QWidget*>(SpeedButton1),
+                     static_cast<QWidget*>(clearBtn), static_cast<QWidget*>(calcBtn),
+                     static_cast<QWidget*>(currentBtn), static_cast<QWidget*>(Redit),
+                     static_cast<QWidget*>(Eedit)})
+    w->setEnabled(enabled);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (calculationRunning) {
+    calculationAbandoned_ = true;
+    debug_unit::stopTrace();
+  }
+  QWidget::closeEvent(event);
+}
+
 void TForm1::clearBtnClick() {
+  if (calculationRunning) return;
   network_unit::clearNetwork();
   network_unit::groundContact = 0;
   setWindowTitle(QStringLiteral("Voltaro"));
@@ -251,21 +296,36 @@ void TForm1::clearBtnClick() {
 }
 
 void TForm1::calcBtnClick() {
+  if (calculationRunning) return;
   if (network_unit::elementCount == 0) {
     msglabel->setText(QStringLiteral("no elements"));
     return;
   }
   if (QWidget* f = focusWidget()) f->clearFocus();
+  // The step trace runs the event loop from inside the analysis: this
+  // window may be closed, even destroyed, before the analysis returns.
+  const QPointer<TForm1> window(this);
+  calculationRunning = true;
+  calculationAbandoned_ = false;
+  setCommandsEnabled(false);
   network_unit::stepTrace = cccheck->isChecked() ? 1 : 0;
   network_unit::buildEquations();
-  network_unit::stepTrace = eqcheck->isChecked() ? 1 : 0;
+  // Once the window is closed the program is ending: the elimination runs
+  // untraced, so the tables stay consistent, and nothing more is shown.
+  const bool closed = !window || calculationAbandoned_;
+  network_unit::stepTrace = !closed && eqcheck->isChecked() ? 1 : 0;
   network_unit::solveEquations();
+  calculationRunning = false;
+  if (!window) return;
+  setCommandsEnabled(true);
+  if (calculationAbandoned_) return;
   msglabel->setText(network_unit::circuitValid
                         ? QStringLiteral("circuit OK, press VALUES button to show currents and voltages")
                         : QStringLiteral("circuit error"));
 }
 
 void TForm1::currentBtnClick() {
+  if (calculationRunning) return;
   if (network_unit::circuitValid) {
     msglabel->setText(QString());
     result_unit::showResults();
@@ -275,6 +335,7 @@ void TForm1::currentBtnClick() {
 }
 
 void TForm1::editBtnClick(QAbstractButton* button) {
+  if (calculationRunning) return;
   clearPaletteSelection();
   editMode = button->isChecked() ? static_cast<std::uint8_t>(tagOf(button)) : 0;
   switch (editMode) {

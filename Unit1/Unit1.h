@@ -28,6 +28,12 @@ namespace Unit1 {
 // area and the palettes react to the pointer only in edit mode (3).
 extern std::uint8_t editMode;
 
+// A calculation is running (it may be waiting in the step trace, which keeps
+// the event loop going). Meanwhile the commands, the palettes, the value
+// boxes and pointer editing are refused, so the tables it reads stay as
+// they are; the window still repaints.
+extern bool calculationRunning;
+
 constexpr int CLIENT_WIDTH = 1154;
 constexpr int CLIENT_HEIGHT = 862;
 
@@ -95,17 +101,26 @@ class TForm1 : public QWidget, public io_unit::FileDialogs {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void createControls();
   void modeButtonClicked(int tag);
   bool previewKey(QObject* receiver, QEvent* event);
+  void setCommandsEnabled(bool enabled);
+  // False while a press refused during a calculation is still held: its
+  // moves and release are refused too, so the editor never sees half a drag.
+  bool pointerAccepted(bool press, bool release);
 
   QButtonGroup* modeGroup_ = nullptr;
   QFileDialog* saveDialog_ = nullptr;
   QFileDialog* openDialog_ = nullptr;
   bool replacingKey_ = false;
+  bool pointerRefused_ = false;
+  // Set when the window closes in the middle of a calculation: the rest of
+  // it runs untraced and writes nothing to the window.
+  bool calculationAbandoned_ = false;
 };
 
 // The one main window of the run.

@@ -1,17 +1,82 @@
-// The step-trace window. For now a hidden window that the program creates
-// at start; the trace itself is hooked in through network_unit::TraceSink.
+// The step-trace window: each loop the loop search finds, one row per loop,
+// and the equation matrix after every elimination step. After each picture
+// the calculation waits until the user presses space (go on) or Esc (stop
+// tracing this phase).
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "network_unit/network_unit.h"
+
+class QImage;
+class QLabel;
+
+namespace platform {
+class TBitmap;
+class TCanvas;
+class TPaintBox;
+}  // namespace platform
 
 namespace debug_unit {
 
+// Tracing is on for the phase that is running. The analysis reads it, so it
+// lives with the analysis; this window clears it when the user stops.
+using network_unit::stepTrace;
+
+// A pause is waiting for a key.
+extern std::uint8_t traceWaiting;
+// Loop rows drawn since the last clearTrace; 0 makes the next row draw the
+// headings first.
+extern std::uint8_t traceRow;
+
+constexpr int TRACE_CLIENT_HEIGHT = 957;
+constexpr int TRACE_AREA_HEIGHT = 881;
+
 class Tdebugform : public QWidget {
  public:
-  Tdebugform();
+  Tdebugform();  // hidden; installs itself as the analysis's trace display
   ~Tdebugform() override;
+
+  platform::TPaintBox* debugbox;  // the trace area
+  QLabel* Label1;                 // the status line
+
+  void FormKeyPress(char16_t key);
+  void FormClose();
+
+  // The last picture. The trace area shows it again whenever it is
+  // uncovered, so a pause survives being hidden behind other windows.
+  const QImage& traceImage();
+  platform::TCanvas& traceCanvas();
+  // Sizes the picture to the trace area, keeping what fits of the old one.
+  void fitPicture();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  std::unique_ptr<platform::TBitmap> picture_;
+  std::unique_ptr<network_unit::TraceSink> sink_;
 };
 
 extern Tdebugform* debugform;
+
+// What the analysis calls, through network_unit::TraceSink.
+void showTraceWindow();
+void hideTraceWindow();
+void clearTrace();
+void traceLoop();
+void traceMatrix(const std::string& caption);
+
+// Shows the stop text and runs the event loop until space, Esc or closing
+// the window ends the pause (or the application quits).
+void tracePause(const std::string& text);
+
+// Stops tracing for the rest of the phase and ends a waiting pause, as Esc
+// does. For the main window when it closes in the middle of a calculation.
+void stopTrace();
 
 }  // namespace debug_unit

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include "Unit1/layers.h"
+#include "pause_driver.h"
 #include "platform/paint_box.h"
 #include "window_fixture.h"
 
@@ -235,7 +236,9 @@ TEST_F(MainWindow, CalculateValuesAndClear) {
   ASSERT_EQ(form->focusWidget(), form->Redit);
   form->eqcheck->setChecked(false);
   form->cccheck->setChecked(true);
+  PauseDriver driver;  // space at every loop the trace shows
   form->calcBtn->click();
+  EXPECT_FALSE(driver.pauses.empty());
   EXPECT_EQ(status(), "circuit OK, press VALUES button to show currents and voltages");
   EXPECT_EQ(network_unit::circuitValid, 1);
   EXPECT_EQ(form->focusWidget(), nullptr);  // no control keeps the focus

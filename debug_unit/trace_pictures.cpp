@@ -1,0 +1,115 @@
+// The pictures of the step trace: loop rows and the equation matrix, drawn
+// into the window's kept picture and shown from there.
+#include <string>
+
+#include "debug_unit/debug_unit.h"
+#include "platform/canvas.h"
+#include "platform/number_format.h"
+#include "platform/paint_box.h"
+
+namespace debug_unit {
+
+namespace {
+
+constexpr platform::TColor LIGHT_YELLOW = 0x80FFFF;
+constexpr int BAND = 25;
+
+// Every text stands with its right edge against x.
+void rightAligned(platform::TCanvas& c, int x, int y, const std::string& text) {
+  c.textOut(x - c.textWidth(text), y, text);
+}
+
+void setFont(platform::TCanvas& c, int characterHeight) {
+  c.font.name = "arial";
+  c.font.height = -characterHeight;
+  c.font.style = 0;
+  c.font.color = platform::BLACK;
+}
+
+void fillBand(platform::TCanvas& c, int k, platform::TColor color) {
+  c.brush.style = platform::TBrushStyle::Solid;
+  c.brush.color = color;
+  c.fillRect(platform::TRect(0, BAND * k, debugform->debugbox->width(), BAND * k + BAND));
+}
+
+void showPicture() { debugform->debugbox->update(); }
+
+// Built by appending: GCC 12 warns falsely on chained string concatenation.
+std::string bracketed(int contact) {
+  std::string s(1, '(');
+  s.append(std::to_string(contact));
+  s.push_back(')');
+  return s;
+}
+
+std::string heading(int element) {
+  std::string s(1, 'I');
+  s.append(std::to_string(element));
+  return s;
+}
+
+}  // namespace
+
+void clearTrace() {
+  if (!stepTrace || !debugform) return;
+  platform::TCanvas& c = debugform->traceCanvas();
+  c.brush.style = platform::TBrushStyle::Solid;
+  c.brush.color = platform::WHITE;
+  c.fillRect(platform::TRect(0, 0, debugform->debugbox->width(), debugform->debugbox->height()));
+  traceRow = 0;
+  showPicture();
+}
+
+void traceLoop() {
+  using network_unit::foundLoop;
+  if (!stepTrace || !debugform) return;
+  platform::TCanvas& c = debugform->traceCanvas();
+  c.brush.style = platform::TBrushStyle::Clear;
+  setFont(c, 18);
+  if (traceRow == 0) {
+    // One contact/element pair per element, however long the loops are.
+    rightAligned(c, 40, 0, "nr");
+    for (int i = 1; i <= network_unit::elementCount; ++i) {
+      rightAligned(c, 80 * i, 0, "ct");
+      rightAligned(c, 80 * i + 40, 0, "el");
+    }
+  }
+  ++traceRow;
+  const int k = traceRow;
+  fillBand(c, k, k % 2 ? LIGHT_YELLOW : platform::WHITE);
+  const int y = BAND * k;
+  rightAligned(c, 40, y, std::to_string(k));
+  for (int s = 1; s <= foundLoop.length; ++s) {
+    rightAligned(c, 80 * s, y, bracketed(foundLoop.steps[s].fromContact));
+    rightAligned(c, 80 * s + 40, y, std::to_string(foundLoop.steps[s].element));
+  }
+  showPicture();
+  tracePause("circuit added ");
+}
+
+void traceMatrix(const std::string& caption) {
+  using network_unit::equations;
+  if (!stepTrace || !debugform) return;
+  platform::TCanvas& c = debugform->traceCanvas();
+  setFont(c, 16);
+  c.brush.style = platform::TBrushStyle::Clear;
+  const int n = network_unit::elementCount;
+  for (int e = 1; e <= n; ++e) rightAligned(c, 60 * e, 0, heading(e));
+  // "=" stands 30 pixels right of the last heading's left edge.
+  const int lastHeading = c.textWidth(heading(n));
+  c.textOut(60 * n - lastHeading + 30, 0, "=");
+  for (int r = 1; r <= network_unit::equationCount; ++r) {
+    if (r % 2) {
+      fillBand(c, r, LIGHT_YELLOW);
+    } else {
+      c.brush.style = platform::TBrushStyle::Clear;
+    }
+    const int y = BAND * r;
+    for (int e = 1; e <= n; ++e) rightAligned(c, 60 * e, y, platform::formatGeneral15(equations[e][r]));
+    rightAligned(c, 60 * n + 160, y, platform::formatGeneral15(equations[0][r]));
+  }
+  showPicture();
+  tracePause(caption);
+}
+
+}  // namespace debug_unit
