@@ -527,8 +527,12 @@ while :; do
   sleep 0.1
 done
 sleep 0.3
-grep -q UnmapNotify "$WORK/xev.log" || die "Esc did not close the trace window"
-grep -q MapNotify "$WORK/xev.log" || die "the trace window was not shown again for the elimination"
+# The window's own structure events: hidden by Esc, then shown anew.
+events=$(grep -o '^[A-Za-z]*Notify' "$WORK/xev.log" | grep -E '^(Unmap|Map)Notify' | tr '\n' ' ')
+case " $events" in
+  *" UnmapNotify "*"MapNotify "*) ;;
+  *) die "Esc did not close the trace window before the elimination showed it (events: $events)" ;;
+esac
 kill "$XEV_PID" 2>/dev/null
 wait "$XEV_PID" 2>/dev/null
 XEV_PID=
