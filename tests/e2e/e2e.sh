@@ -9,10 +9,14 @@
 # Usage: e2e.sh --program <voltaro> --dump <network_dump> --out <folder>
 #               --help-page <shipped help page> [--help-url <configured address>]
 # Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing).
+#
+# Positions and screen parts travel as several words on purpose ("x y w h"),
+# and cleanup runs from a trap.
+# shellcheck disable=SC2046,SC2086,SC2317
 set -u -o pipefail
 
 SKIP=77
-PROGRAM= DUMP= OUT= HELP_PAGE= HELP_URL=
+PROGRAM='' DUMP='' OUT='' HELP_PAGE='' HELP_URL=''
 while [ $# -gt 0 ]; do
   case $1 in
     --program) PROGRAM=$2 ;;
@@ -40,7 +44,7 @@ HELP_PAGE=$(readlink -f "$HELP_PAGE")
 
 rm -f "$OUT/e2e-failure.png"
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/voltaro-e2e.XXXXXX") || exit 1
-XVFB_PID= APP_PID= XEV_PID= WATCHDOG_PID=
+XVFB_PID='' APP_PID='' XEV_PID='' WATCHDOG_PID=''
 # Nothing may outlive the test, even when it is killed outright: the X
 # server and the program each run under a time limit of their own.
 LIFETIME=280
@@ -236,7 +240,7 @@ window_shot() {
 
 # ---- The main window's controls (client coordinates) --------------------------
 
-MAIN= MX= MY= MAIN_W=1154 MAIN_H=862
+MAIN='' MX='' MY='' MAIN_W=1154 MAIN_H=862
 # Screen position of a point of the main window.
 at() { echo "$((MX + $1)) $((MY + $2))"; }
 # Screen position of a point of the drawing area (PaintBox1 at 16, 48).
@@ -300,7 +304,7 @@ drag() {
 # Runs a file dialog of the program: clicks the button, types the path into
 # the dialog's file name field and confirms with Return.
 use_file_dialog() {  # button-x title path
-  local button_x=$1 title=$2 path=$3 dialog i
+  local button_x=$1 title=$2 path=$3 dialog
   click_main "$button_x" 24
   wait_window dialog "^$title\$"
   window_position "$dialog"
@@ -324,7 +328,7 @@ use_file_dialog() {  # button-x title path
   settle $around
   xdo key Return
   # A completion list over the field may take the first Return.
-  for i in 1 2 3; do
+  for _ in 1 2 3; do
     local deadline=$((SECONDS + 5))
     while visible "^$title\$"; do
       [ $SECONDS -lt $deadline ] || break
@@ -474,7 +478,6 @@ wait_caption "Voltaro:net.vlt"
 settle $(DRAWING)
 grab "$WORK/reopened.png" $(DRAWING)
 assert_same_picture "$WORK/drawn.png" "$WORK/reopened.png" "the reopened network looks different"
-grab "$WORK/status-loaded.png" $(STATUS)
 
 # ==== 4. Step trace ============================================================
 log "4. trace both phases: space steps, Esc ends the loops"
@@ -505,9 +508,9 @@ trace_picture "$WORK/trace-2.png"
 window_shot "$TRACE" "$OUT/e2e-trace-loops.png"
 is_loop_picture "$WORK/trace-2.png" || die "after space the trace shows no loop rows"
 # Row 1 stays, row 2 (the band at y 50..74) is new.
-[ "$(pixels_differing "$WORK/trace-1.png" "$WORK/trace-2.png" 420x25+0+25)" = 0 ] ||
+[ "$(pixels_differing "$WORK/trace-1.png" "$WORK/trace-2.png" $((TW - 20))x25+0+25)" = 0 ] ||
   die "space changed the first loop row"
-[ "$(pixels_differing "$WORK/trace-1.png" "$WORK/trace-2.png" 420x25+0+50)" != 0 ] ||
+[ "$(pixels_differing "$WORK/trace-1.png" "$WORK/trace-2.png" $((TW - 20))x25+0+50)" != 0 ] ||
   die "space did not add a second loop row"
 
 # Esc hides the window and ends the loop phase; the elimination shows it anew.
