@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -382,7 +384,13 @@ QFileDialog* TForm1::OpenDialog1() {
 namespace {
 
 std::string runDialog(QFileDialog* dialog) {
-  if (dialog->exec() != QDialog::Accepted) return {};
+  const int result = dialog->exec();
+  // Return in the file name field accepts the dialog while the field's
+  // completion list may still be open; the list would stay on screen over
+  // the main window and swallow the next click.
+  for (QCompleter* completer : dialog->findChildren<QCompleter*>())
+    if (completer->popup()->isVisible()) completer->popup()->hide();
+  if (result != QDialog::Accepted) return {};
   const QStringList files = dialog->selectedFiles();
   if (files.isEmpty()) return {};
   return QFile::encodeName(files.first()).toStdString();

@@ -1,6 +1,8 @@
 // The main window: its layout at start, the commands with their status
 // texts and captions, and the mode buttons.
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
@@ -411,6 +413,31 @@ TEST_F(MainWindow, OpenAndSaveThroughTheFileDialogs) {
   form->SaveBtn->click();
   EXPECT_EQ(status(), "write error");
   EXPECT_EQ(form->windowTitle(), "Voltaro:");
+}
+
+// Return in the file name field while its completion list is open accepts
+// the dialog; the list must close with it, or it stays over the main window
+// and swallows the next click.
+TEST_F(MainWindow, FileDialogClosesItsCompletionList) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  buildValidNetwork(2);
+  ASSERT_TRUE(io_unit::saveNetworkTo(dir.filePath("net.vlt").toStdString()).rfind("saved", 0) == 0);
+
+  for (QFileDialog* dialog : {form->SaveDialog1(), form->OpenDialog1()}) {
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(name->completer(), nullptr);
+    QAbstractItemView* list = name->completer()->popup();
+    dialog->selectFile(dir.filePath("net.vlt"));
+    QTimer::singleShot(0, dialog, [dialog, list] {
+      list->show();
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    (dialog == form->SaveDialog1() ? form->SaveBtn : form->openBtn)->click();
+    EXPECT_EQ(form->windowTitle(), "Voltaro:net.vlt");
+    EXPECT_FALSE(list->isVisible());
+  }
 }
 
 TEST_F(MainWindow, RegistrationStatusTexts) {
