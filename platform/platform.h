@@ -1,2 +1,2 @@
-// Thin layer over Qt for the VCL-like canvas, rectangles and number formats.
+// Thin layer over Qt: the canvas, rectangles and number formats the windows draw with.
 #pragma once
