@@ -9,18 +9,12 @@
 #include "io_unit/file_record.h"
 #include "io_unit/io_unit.h"
 #include "network_unit/network_unit.h"
+#include "tests/io/table_snapshot.h"
 
 using namespace network_unit;
+using io_test::Tables;
 
 namespace {
-
-struct Tables {
-  TElement elements[MAX_ELEMENTS + 1];
-  std::uint8_t elementCount;
-  TContact contacts[MAX_CONTACTS + 1];
-  std::uint8_t groundContact;
-  TPotential potentials[MAX_CONTACTS + 1];
-};
 
 // Field by field, so padding bytes do not count.
 bool same(const Tables& a, const Tables& b) {
@@ -41,16 +35,6 @@ bool same(const Tables& a, const Tables& b) {
       return false;
   }
   return true;
-}
-
-Tables capture() {
-  Tables t;
-  std::memcpy(t.elements, elements, sizeof elements);
-  t.elementCount = elementCount;
-  std::memcpy(t.contacts, contacts, sizeof contacts);
-  t.groundContact = groundContact;
-  std::memcpy(t.potentials, potentials, sizeof potentials);
-  return t;
 }
 
 void fail(const char* what) {
@@ -101,21 +85,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(bytes, data, sizeof bytes);
 
   putNetworkOnScreen();
-  const Tables before = capture();
+  const Tables before = Tables::capture();
   io_unit::recordFromBytes(bytes);
   if (!io_unit::signatureMatches() || !io_unit::recordFitsTables()) {
-    if (!same(capture(), before)) fail("a rejected file changed the tables");
+    if (!same(Tables::capture(), before)) fail("a rejected file changed the tables");
     return 0;
   }
   io_unit::decodeRecord();
   checkLoadedTables();
 
   // What was loaded saves and loads back unchanged.
-  const Tables loaded = capture();
+  const Tables loaded = Tables::capture();
   io_unit::encodeRecord();
   if (!io_unit::signatureMatches() || !io_unit::recordFitsTables())
     fail("a saved network does not pass the reader's check");
   io_unit::decodeRecord();
-  if (!same(capture(), loaded)) fail("save and load changed the network");
+  if (!same(Tables::capture(), loaded)) fail("save and load changed the network");
   return 0;
 }

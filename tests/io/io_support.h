@@ -19,6 +19,7 @@
 #include "io_unit/file_record.h"
 #include "io_unit/io_unit.h"
 #include "network_unit/network_unit.h"
+#include "tests/io/table_snapshot.h"
 
 namespace io_test {
 
@@ -82,28 +83,7 @@ inline void buildFullNetwork() {
   groundContact = 60;
 }
 
-// Every table that a load may change, compared field by field (values bit
-// for bit).
-struct Tables {
-  TElement elements[MAX_ELEMENTS + 1];
-  std::uint8_t elementCount;
-  TContact contacts[MAX_CONTACTS + 1];
-  std::uint8_t groundContact;
-  TPotential potentials[MAX_CONTACTS + 1];
-
-  static Tables capture() {
-    Tables t;
-    std::copy(std::begin(network_unit::elements), std::end(network_unit::elements),
-              t.elements);
-    t.elementCount = network_unit::elementCount;
-    std::copy(std::begin(network_unit::contacts), std::end(network_unit::contacts),
-              t.contacts);
-    t.groundContact = network_unit::groundContact;
-    std::copy(std::begin(network_unit::potentials), std::end(network_unit::potentials),
-              t.potentials);
-    return t;
-  }
-};
+// Tables (table_snapshot.h) are compared field by field, values bit for bit.
 
 inline ::testing::AssertionResult sameElement(const TElement& a, const TElement& b) {
   if (a.kind != b.kind || a.ctIn != b.ctIn || a.ctOut != b.ctOut ||
