@@ -50,14 +50,11 @@ inline void addRandomElement(Random& random, std::uint8_t a, std::uint8_t b) {
   contacts[a].used = contacts[b].used = 1;
 }
 
-// Up to `count` elements on contacts 1..`contactRange`; fewer when the
-// contacts run out of distinct pairs. Kinds: about half resistors, a quarter
-// wires, a quarter sources.
-inline void randomNetwork(Random& random, int count, int contactRange) {
-  using namespace network_unit;
-  clearNetwork();
-  groundContact = 0;
-  bool joined[MAX_CONTACTS + 1][MAX_CONTACTS + 1] = {};
+using JoinedPairs = bool[network_unit::MAX_CONTACTS + 1][network_unit::MAX_CONTACTS + 1];
+
+// Elements between random pairs not yet joined, until there are `count`.
+inline void addRandomPairs(Random& random, JoinedPairs& joined, int count, int contactRange) {
+  using network_unit::elementCount;
   const int pairs = contactRange * (contactRange - 1) / 2;
   while (elementCount < count && elementCount < pairs) {
     const auto a = static_cast<std::uint8_t>(1 + random.below(contactRange));
@@ -68,26 +65,30 @@ inline void randomNetwork(Random& random, int count, int contactRange) {
   }
 }
 
+// Up to `count` elements on contacts 1..`contactRange`; fewer when the
+// contacts run out of distinct pairs. Kinds: about half resistors, a quarter
+// wires, a quarter sources.
+inline void randomNetwork(Random& random, int count, int contactRange) {
+  using namespace network_unit;
+  clearNetwork();
+  groundContact = 0;
+  JoinedPairs joined = {};
+  addRandomPairs(random, joined, count, contactRange);
+}
+
 // A connected network on contacts 1..contactRange: a random tree first, then
 // further elements between random pairs, `count` elements in all.
 inline void randomConnectedNetwork(Random& random, int count, int contactRange) {
   using namespace network_unit;
   clearNetwork();
   groundContact = 0;
-  bool joined[MAX_CONTACTS + 1][MAX_CONTACTS + 1] = {};
+  JoinedPairs joined = {};
   for (int c = 2; c <= contactRange; ++c) {
     const auto a = static_cast<std::uint8_t>(1 + random.below(c - 1));
     joined[a][c] = joined[c][a] = true;
     addRandomElement(random, a, static_cast<std::uint8_t>(c));
   }
-  const int pairs = contactRange * (contactRange - 1) / 2;
-  while (elementCount < count && elementCount < pairs) {
-    const auto a = static_cast<std::uint8_t>(1 + random.below(contactRange));
-    const auto b = static_cast<std::uint8_t>(1 + random.below(contactRange));
-    if (a == b || joined[a][b]) continue;
-    joined[a][b] = joined[b][a] = true;
-    addRandomElement(random, a, b);
-  }
+  addRandomPairs(random, joined, count, contactRange);
 }
 
 }  // namespace testnet
