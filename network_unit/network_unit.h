@@ -112,6 +112,12 @@ void buildEquations();
 void solveEquations();
 void computePotentials();
 
+// Why the last calculation found no valid circuit, in words that name the
+// elements by their numbers ("voltage source 2 is shorted by wires 3, 4");
+// empty when it was valid. Model-side, so the window, the command line and
+// the tests all show the same reason.
+std::string circuitFaultReason();
+
 // ---- Step trace ----
 // Tracing is on for the phase that is running; the calculate command sets it
 // per phase, the trace window clears it when the user stops tracing.
