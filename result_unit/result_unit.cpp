@@ -10,6 +10,7 @@
 #include "platform/canvas.h"
 #include "platform/number_format.h"
 #include "platform/paint_box.h"
+#include "report_unit/report_formats.h"
 
 namespace result_unit {
 
@@ -27,7 +28,6 @@ constexpr int GAP = 10;  // between a text and its column's right edge
 constexpr int COLUMN_X[9] = {40, 120, 220, 280, 420, 480, 520, 600, 720};
 const char* const ELEMENT_HEADINGS[6] = {"el", "type", "value", "ctIn", "current", "ctOut"};
 const char* const CONTACT_HEADINGS[2] = {"contact", "voltage"};
-const char* const CURRENT_UNITS[3] = {"A", "mA", "uA"};
 
 void line(platform::TCanvas& c, int x1, int y1, int x2, int y2) {
   c.moveTo(x1, y1);
@@ -49,17 +49,7 @@ const char* kindText(std::uint8_t kind) {
 
 }  // namespace
 
-std::string currentText(double current) {
-  double f = std::fabs(current);
-  int unit = 0;
-  for (int i = 0; i < 2; ++i) {
-    if (f != 0.0 && f < 1.0) {
-      f *= 1000.0;
-      ++unit;
-    }
-  }
-  return platform::formatFixed3(f) + CURRENT_UNITS[unit];
-}
+std::string currentText(double current) { return report_unit::currentText(current); }
 
 Tresultform::Tresultform()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
