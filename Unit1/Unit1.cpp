@@ -17,8 +17,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <clocale>
 
+#include "Unit1/export_command.h"
 #include "Unit1/help.h"
 #include "Unit1/layers.h"
 #include "Unit1/logo.h"
@@ -116,6 +118,8 @@ TForm1::TForm1()
   sans.setPixelSize(11);
   setFont(sans);
   createControls();
+  auto* exportKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
+  connect(exportKey, &QShortcut::activated, this, [this] { exportCommand(); });
   // Centred on the screen at first show.
   if (const QScreen* s = QGuiApplication::primaryScreen()) {
     const QRect a = s->geometry();
@@ -397,6 +401,31 @@ std::string runDialog(QFileDialog* dialog) {
 }
 
 }  // namespace
+
+void TForm1::openStartFile(const std::string& path) {
+  showStatus(io_unit::loadNetworkFrom(path));
+  setWindowTitle(QStringLiteral("Voltaro:") + fromLocal(io_unit::fileName));
+  if (io_unit::loadSucceeded) redrawNetwork();
+}
+
+QFileDialog* TForm1::ExportDialog() {
+  if (!exportDialog_) {
+    exportDialog_ = new QFileDialog(this, QStringLiteral("export"));
+    exportDialog_->setAcceptMode(QFileDialog::AcceptSave);
+    exportDialog_->setFileMode(QFileDialog::AnyFile);
+    exportDialog_->setNameFilters({QString::fromLatin1(PNG_FILTER), QString::fromLatin1(NETLIST_FILTER)});
+  }
+  return exportDialog_;
+}
+
+void TForm1::exportCommand() {
+  if (calculationRunning) return;
+  std::string path = runDialog(ExportDialog());
+  if (path.empty()) return;
+  const ExportFormat format =
+      exportFormatFor(path, ExportDialog()->selectedNameFilter().toStdString());
+  showStatus(exportTo(path, format));
+}
 
 std::string TForm1::chooseSavePath() { return runDialog(SaveDialog1()); }
 std::string TForm1::chooseOpenPath() { return runDialog(OpenDialog1()); }

@@ -70,6 +70,7 @@ class TForm1 : public QWidget, public io_unit::FileDialogs {
   // remembers its folder.
   QFileDialog* SaveDialog1();
   QFileDialog* OpenDialog1();
+  QFileDialog* ExportDialog();  // PNG picture or SPICE netlist
 
   // Event handlers.
   void FormCreate();
@@ -90,6 +91,12 @@ class TForm1 : public QWidget, public io_unit::FileDialogs {
   void calcBtnClick();
   void currentBtnClick();
   void editBtnClick(QAbstractButton* button);
+
+  // The file given when the program starts: opened as the open command
+  // opens the file chosen in its dialog.
+  void openStartFile(const std::string& path);
+  // Ctrl+E: asks for a file and writes the drawing or the netlist to it.
+  void exportCommand();
 
   // The Tag of a mode button (1..4), 0 for anything else.
   int tagOf(const QAbstractButton* button) const;
@@ -116,6 +123,7 @@ class TForm1 : public QWidget, public io_unit::FileDialogs {
   QButtonGroup* modeGroup_ = nullptr;
   QFileDialog* saveDialog_ = nullptr;
   QFileDialog* openDialog_ = nullptr;
+  QFileDialog* exportDialog_ = nullptr;
   bool replacingKey_ = false;
   bool pointerRefused_ = false;
   // Set when the window closes in the middle of a calculation: the rest of

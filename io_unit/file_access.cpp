@@ -79,10 +79,10 @@ bool writeAll(int fd, const std::uint8_t* bytes, int count) {
 
 // A device or pipe has no saved contents to lose and cannot be replaced by
 // a rename without destroying it: it is written directly.
-bool writeInPlace(const std::string& path, const std::uint8_t* bytes) {
+bool writeInPlace(const std::string& path, const std::uint8_t* bytes, int count) {
   Descriptor fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
   if (fd.get() < 0) return false;
-  if (!writeAll(fd.get(), bytes, RECORD_BYTES)) return false;
+  if (!writeAll(fd.get(), bytes, count)) return false;
   return fd.close();
 }
 
@@ -106,12 +106,12 @@ void syncFolder(const std::string& folder) {
 }
 
 bool writeReplacing(const std::string& target, const struct stat* old,
-                    const std::uint8_t* bytes) {
+                    const std::uint8_t* bytes, int count) {
   const std::string folder = folderOf(target);
   std::string temporary;
   Descriptor fd(createTemporary(folder, temporary));
   if (fd.get() < 0) return false;
-  const bool written = writeAll(fd.get(), bytes, RECORD_BYTES) &&
+  const bool written = writeAll(fd.get(), bytes, count) &&
                        (!old || ::fchmod(fd.get(), old->st_mode & 07777) == 0) &&
                        ::fsync(fd.get()) == 0 && fd.close() &&
                        ::rename(temporary.c_str(), target.c_str()) == 0;
@@ -139,16 +139,20 @@ bool readRecordFile(const std::string& path, std::uint8_t (&bytes)[RECORD_BYTES]
 }
 
 bool writeRecordFile(const std::string& path, const std::uint8_t (&bytes)[RECORD_BYTES]) {
+  return writeFileSafely(path, bytes, RECORD_BYTES);
+}
+
+bool writeFileSafely(const std::string& path, const std::uint8_t* bytes, int count) {
   std::string target = path;
   if (target.empty() || !resolveLinks(target)) return false;
   struct stat old;
   if (::stat(target.c_str(), &old) != 0) {
     if (errno != ENOENT) return false;
-    return writeReplacing(target, nullptr, bytes);
+    return writeReplacing(target, nullptr, bytes, count);
   }
-  if (S_ISREG(old.st_mode)) return writeReplacing(target, &old, bytes);
+  if (S_ISREG(old.st_mode)) return writeReplacing(target, &old, bytes, count);
   if (S_ISDIR(old.st_mode)) return false;
-  return writeInPlace(target, bytes);
+  return writeInPlace(target, bytes, count);
 }
 
 }  // namespace io_unit
