@@ -433,6 +433,14 @@ void TForm1::showStatus(const std::string& text) { msglabel->setText(fromLocal(t
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && previewKey(watched, event)) return true;
+  // A value box would take Ctrl+E as "end of line" and keep it from the
+  // export shortcut; left unclaimed, the shortcut gets it.
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const auto* w = qobject_cast<QWidget*>(watched);
+    if (w && w->window() == this && key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_E))
+      return true;
+  }
   return QWidget::eventFilter(watched, event);
 }
 
