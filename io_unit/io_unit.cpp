@@ -8,6 +8,7 @@ namespace io_unit {
 
 std::string fileName;
 bool loadSucceeded = false;
+bool saveSucceeded = false;
 
 namespace {
 
@@ -26,7 +27,8 @@ std::string saveNetworkTo(const std::string& path) {
   encodeRecord();
   std::uint8_t bytes[RECORD_BYTES];
   recordToBytes(bytes);
-  if (!writeRecordFile(path, bytes)) {
+  saveSucceeded = writeRecordFile(path, bytes);
+  if (!saveSucceeded) {
     fileName.clear();
     return "write error";
   }
@@ -47,6 +49,7 @@ std::string loadNetworkFrom(const std::string& path) {
 }
 
 void saveNetwork() {
+  saveSucceeded = false;
   if (!dialogs) return;
   const std::string path = dialogs->chooseSavePath();
   if (path.empty()) return;
