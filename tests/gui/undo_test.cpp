@@ -363,5 +363,36 @@ TEST_F(Undo, CloseQuestionAnswers) {
   }
 }
 
+// Closing while a calculation waits in the step trace: the question comes
+// all the same; Cancel lets the calculation go on, Discard ends it with the
+// window.
+TEST_F(Undo, CloseQuestionDuringAPausedCalculation) {
+  for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Discard}) {
+    SCOPED_TRACE(answer == QMessageBox::Cancel ? "cancel" : "discard");
+    TearDown();
+    SetUp();
+    guitest::buildValidNetwork(2);
+    Unit1::redrawNetwork();
+    form->clearBtn->click();
+    undo();  // the network is back, unsaved
+    guitest::PauseDriver driver;
+    bool asked = false;
+    driver.action = [&](int i) {
+      if (i == 0) asked = closeAnswering(answer);
+    };
+    form->cccheck->setChecked(true);
+    form->calcBtn->click();
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(Unit1::calculationRunning);
+    if (answer == QMessageBox::Cancel) {
+      EXPECT_TRUE(form->isVisible());
+      EXPECT_EQ(status(), "circuit OK, press VALUES button to show currents and voltages");
+    } else {
+      EXPECT_FALSE(form->isVisible());
+      EXPECT_EQ(driver.pauses.size(), 1u);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pointertest
