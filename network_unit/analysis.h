@@ -30,6 +30,9 @@ void traceClear();
 void traceFoundLoop();
 void traceEquations(const std::string& caption);
 
+// No chain of other elements joins the element's two contacts.
+bool liesOnNoLoop(std::uint8_t element);
+
 // Writes foundLoop as the next voltage-law row.
 void addFoundLoopRow();
 // The loops written so far, as element sets over GF(2).
@@ -48,6 +51,9 @@ bool normalize(TMatrix& a, int n);
 // Refinement of the currents against the system as assembled.
 void keepAssembledSystem();
 void refineCurrents();
+// An element on no loop carries no current: exactly +0.0, not the residue
+// (or -0.0) that elimination and refinement leave.
+void clearCurrentsOnNoLoop();
 
 // Validity beyond the diagonals.
 bool zeroImpedanceLoopFree();

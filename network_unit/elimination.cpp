@@ -128,6 +128,7 @@ void solveEquations() {
   // zero-impedance elements; rounding decides nothing here.
   if (circuitValid && zeroImpedanceLoopFree()) {
     refineCurrents();
+    clearCurrentsOnNoLoop();
     circuitValid = currentsFinite();
   } else {
     circuitValid = 0;

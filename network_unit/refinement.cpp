@@ -72,4 +72,9 @@ void refineCurrents() {
   }
 }
 
+void clearCurrentsOnNoLoop() {
+  for (int e = 1; e <= assembledColumns; ++e)
+    if (liesOnNoLoop(static_cast<std::uint8_t>(e))) equations[0][e] = 0.0;
+}
+
 }  // namespace network_unit

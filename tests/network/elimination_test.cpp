@@ -98,6 +98,45 @@ TEST(Solve, LargeAndTinySourcesInOneLoop) {
   for (int e = 1; e <= 4; ++e) EXPECT_NEAR(current(e), exact[e], i * 1e-12) << "element " << e;
 }
 
+// An element on no loop carries no current at all. It must come out as
+// +0.0, not as -0.0 or a rounding residue, or the results window names its
+// contacts the wrong way round.
+TEST(Solve, ElementsOnNoLoopCarryPlusZero) {
+  struct Case {
+    const char* name;
+    std::vector<Spec> network;
+    std::vector<int> onNoLoop;
+  };
+  const Case cases[] = {
+      {"DanglingResistor", {{V, 1, 2, 1}, {R, 2, 1, 1}, {R, 2, 3, 1}}, {3}},
+      {"WireBridgingTwoLoops",
+       {{V, 1, 2, 3}, {R, 2, 1, 7}, {W, 2, 3}, {V, 3, 4, 5}, {R, 4, 3, 3.3}},
+       {3}},
+      {"SourceBridgingTwoLoops",
+       {{V, 1, 2, 3}, {R, 2, 1, 7}, {V, 2, 3, 9}, {V, 3, 4, 5}, {R, 4, 3, 3.3}},
+       {3}},
+      // Left -4.95e-33 A in the dangling wire 4 once.
+      {"DanglingWireBesideLoops",
+       {{W, 4, 2}, {R, 3, 2, 47000}, {R, 3, 4, 150000}, {W, 1, 2}, {R, 3, 5, 33},
+        {V, 4, 5, 12}, {R, 2, 5, 15}},
+       {4}},
+      // Left +5.9e-39 A in the dangling resistor 4 once.
+      {"DanglingResistorBesideLoops",
+       {{W, 5, 1}, {R, 1, 6, 15}, {R, 3, 1, 15}, {R, 4, 2, 220000}, {V, 5, 3, 3},
+        {R, 5, 6, 470}, {R, 4, 3, 680000}, {W, 3, 6}, {R, 5, 4, 4700}},
+       {4}},
+  };
+  for (const Case& c : cases) {
+    setNetwork(c.network);
+    calculate();
+    ASSERT_TRUE(circuitValid) << c.name;
+    for (int e : c.onNoLoop) {
+      EXPECT_EQ(current(e), 0.0) << c.name << ", element " << e;
+      EXPECT_FALSE(std::signbit(current(e))) << c.name << ", element " << e;
+    }
+  }
+}
+
 TEST(Solve, ValidityOutlivesClearingTheNetwork) {
   setNetwork({{V, 1, 2, 10}, {R, 2, 1, 5}}, 1);
   calculate();
