@@ -33,6 +33,8 @@ void traceEquations(const std::string& caption);
 // No chain of other elements joins the element's two contacts.
 bool liesOnNoLoop(std::uint8_t element);
 
+// The loop's voltage-law row would hold nothing but zeros.
+bool loopRowIsZero(const TLoop& loop);
 // Writes foundLoop as the next voltage-law row.
 void addFoundLoopRow();
 // The loops written so far, as element sets over GF(2).
