@@ -60,6 +60,8 @@ void clearCurrentsOnNoLoop();
 // Validity beyond the diagonals.
 bool zeroImpedanceLoopFree();
 bool currentsFinite();
+// The currents satisfy the assembled equations to rounding.
+bool currentsSatisfyEquations();
 bool potentialsFinite();
 
 }  // namespace network_unit

@@ -129,7 +129,7 @@ void solveEquations() {
   if (circuitValid && zeroImpedanceLoopFree()) {
     refineCurrents();
     clearCurrentsOnNoLoop();
-    circuitValid = currentsFinite();
+    circuitValid = currentsFinite() && currentsSatisfyEquations();
   } else {
     circuitValid = 0;
   }

@@ -148,6 +148,61 @@ TEST(Solve, ValidityOutlivesClearingTheNetwork) {
 
 namespace {
 
+// Largest amount by which the currents miss the current law at a contact,
+// relative to the largest current.
+double currentLawMiss() {
+  double largest = 0.0, miss = 0.0;
+  for (int e = 1; e <= elementCount; ++e) largest = std::max(largest, std::fabs(current(e)));
+  for (int c = 1; c <= MAX_CONTACTS; ++c) {
+    double sum = 0.0;
+    for (int e = 1; e <= elementCount; ++e) {
+      if (elements[e].ctIn == c) sum += current(e);
+      if (elements[e].ctOut == c) sum -= current(e);
+    }
+    miss = std::max(miss, std::fabs(sum));
+  }
+  return largest > 0.0 ? miss / largest : miss;
+}
+
+}  // namespace
+
+// Values at the ends of the double range (pasted, or from a file) make
+// intermediate results overflow or underflow without any current becoming
+// infinite. Whatever the verdict, "valid" must mean currents that satisfy
+// the equations: in these rings, equal currents all round.
+TEST(Solve, ExtremeValuesNeverPassWrongCurrentsAsValid) {
+  const std::vector<Spec> rings[] = {
+      {{R, 1, 2, 99999e3}, {V, 2, 3, 17e307}, {R, 3, 4, 1e308}, {W, 4, 1}},
+      {{R, 1, 2, 5e-324}, {R, 2, 3, 5e-324}, {V, 4, 3, 2}, {R, 4, 5, 2}, {R, 5, 6, 1.79e308},
+       {V, 6, 1, 1.7e308}},
+  };
+  for (const auto& ring : rings) {
+    setNetwork(ring);
+    calculate();
+    if (!circuitValid) continue;
+    EXPECT_LE(currentLawMiss(), 1e-14) << "ring of " << ring.size();
+  }
+}
+
+// The same for random networks of such values.
+TEST(Solve, RandomExtremeValuesNeverPassWrongCurrentsAsValid) {
+  const double values[] = {1.79e308, 1.7e308, 1e308, 99999e3, 1.0, 1e-300, 1e-320, 5e-324};
+  Random random(12);
+  int valid = 0;
+  for (int net = 0; net < 3000; ++net) {
+    randomNetwork(random, 3 + static_cast<int>(random.below(8)), 3 + static_cast<int>(random.below(5)));
+    for (int e = 1; e <= elementCount; ++e)
+      if (elements[e].kind != ekWire) elements[e].value = values[random.below(8)];
+    calculate();
+    if (!circuitValid) continue;
+    ASSERT_LE(currentLawMiss(), 1e-14) << "network " << net;
+    ++valid;
+  }
+  EXPECT_GT(valid, 1000);  // most of them still solve
+}
+
+namespace {
+
 // Independent of the solver: a loop of zero-impedance elements, by search.
 bool zeroImpedanceLoopBySearch() {
   for (int e = 1; e <= elementCount; ++e) {
