@@ -25,9 +25,11 @@ void installFileDialogs(FileDialogs* d) { dialogs = d; }
 
 std::string saveNetworkTo(const std::string& path) {
   encodeRecord();
+  // Tables the reader would refuse are never written: such a file could not
+  // be opened again, and writing it would replace a file that can.
   std::uint8_t bytes[RECORD_BYTES];
   recordToBytes(bytes);
-  saveSucceeded = writeRecordFile(path, bytes);
+  saveSucceeded = recordFitsTables() && writeRecordFile(path, bytes);
   if (!saveSucceeded) {
     fileName.clear();
     return "write error";
