@@ -217,6 +217,7 @@ TEST_F(Undo, NothingHappensDuringADragADialogOrAPausedCalculation) {
   chooseTool(2);
   move(100, 300);
   down(100, 300);
+  move(100, 350);
   move(100, 400);
   undo();
   EXPECT_EQ(nu::elementCount, 3);
