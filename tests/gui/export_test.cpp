@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 
 #include "Unit1/export_command.h"
@@ -23,14 +22,10 @@ struct Export : Windows {
   QTemporaryDir dir;
   QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 
-  // Presses Ctrl+E with the focus in the resistor value box, where a line
-  // edit would take the key for itself, and answers the dialog with a name
-  // and a filter.
+  // Presses Ctrl+E with the focus in the resistor value box, whose line
+  // edit would take the key as "end of line", and answers the dialog with a
+  // name and a filter.
   bool exportWithKey(const QString& name, const char* filter) {
-    // Offscreen, a closed dialog leaves no window active; a desktop gives
-    // the activation back to the main window.
-    form->activateWindow();
-    QApplication::processEvents();
     bool asked = false;
     QFileDialog* dialog = form->ExportDialog();
     dialog->selectNameFilter(QString::fromLatin1(filter));
@@ -40,7 +35,10 @@ struct Export : Windows {
       static_cast<QDialog*>(dialog)->accept();
     });
     form->Redit->setFocus();
-    QTest::keyClick(form->Redit, Qt::Key_E, Qt::ControlModifier);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier, QStringLiteral("\x05"));
+    QCoreApplication::sendEvent(form->Redit, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_E, Qt::ControlModifier, QStringLiteral("\x05"));
+    QCoreApplication::sendEvent(form->Redit, &release);
     return asked;
   }
 
