@@ -288,3 +288,13 @@ TEST_F(CommandLine, StartFileThatIsDamaged) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text report writes currents as the results window does.
+TEST(CurrentTexts, AsTheResultsWindow) {
+  for (double current : {2.0, 0.25, -0.25, 0.0000015, 0.0, 0.9999996, 0.0000000001, -1e-3, 123456.7891})
+    EXPECT_EQ(report_unit::currentText(current), result_unit::currentText(current)) << current;
+}
+
+}  // namespace
