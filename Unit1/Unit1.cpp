@@ -509,6 +509,12 @@ QFileDialog* TForm1::ExportDialog() {
     exportDialog_->setAcceptMode(QFileDialog::AcceptSave);
     exportDialog_->setFileMode(QFileDialog::AnyFile);
     exportDialog_->setNameFilters({QString::fromLatin1(PNG_FILTER), QString::fromLatin1(NETLIST_FILTER)});
+    // The dialog adds the chosen type's extension to a bare name itself, so
+    // that its question before replacing a file is about the right file.
+    exportDialog_->setDefaultSuffix(QStringLiteral("png"));
+    connect(exportDialog_, &QFileDialog::filterSelected, exportDialog_, [d = exportDialog_](const QString& f) {
+      d->setDefaultSuffix(f == QLatin1String(NETLIST_FILTER) ? QStringLiteral("cir") : QStringLiteral("png"));
+    });
   }
   return exportDialog_;
 }
@@ -554,7 +560,7 @@ bool TForm1::commandKey(QObject* receiver, QEvent* event) {
     if (commandKeysAllowed()) SaveBtn->click();
   } else if (key->matches(QKeySequence::Open)) {
     if (commandKeysAllowed()) openBtn->click();
-  } else if (k == (Qt::CTRL | Qt::Key_E)) {  // a value box's "end of line"
+  } else if (k == (Qt::CTRL | Qt::Key_E)) {  // export; a value box's "end of line" otherwise
     if (commandKeysAllowed()) exportCommand();
   } else {
     return false;
