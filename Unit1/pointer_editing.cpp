@@ -121,11 +121,14 @@ void idleMove() {
 
 // The first move after a press draws from the press point as it was; the
 // start snaps only afterwards, so from the next move on it runs from the
-// contact.
+// contact. The end snaps here as on every later move: a quick flick brings
+// only this one move, and its release must not find the end contact of
+// whatever was drawn before.
 void firstDragMove() {
   targetBitmap = viewBitmap;
   endX = pointerX;
   endY = pointerY;
+  snapEnd(2);
   drawSymbol(selectedTool, startX, startY, endX, endY);
   snapEnd(1);
   editorState = esDragging;
