@@ -192,6 +192,10 @@ void editorRelease() {
 }
 
 void groundPress() {
+  // The ground tool's moves do not follow elements, so "over an element"
+  // may be left from before the tool was chosen. The editor step after this
+  // picks only an element whose middle is under the pointer now.
+  if (editorState == esOverElement && !elementAt(pointerX, pointerY)) editorState = esIdle;
   targetBitmap = baseBitmap;
   const std::uint8_t g = nu::groundContact;
   const std::uint8_t c = pendingElement.ctIn;  // snapped at the last move

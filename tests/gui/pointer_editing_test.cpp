@@ -598,6 +598,26 @@ TEST_F(GroundTool, PlaceRemoveMoveAndMissContacts) {
   EXPECT_EQ(editorState, Unit1::esIdle);
 }
 
+// The ground tool's moves show no hover marker, but a state "over an element"
+// left from before the tool was chosen must not make a click elsewhere pick
+// that element.
+TEST_F(GroundTool, ClickPicksOnlyWhatIsUnderThePointer) {
+  pickingNetwork();
+  editOn();
+  form->Redit->setText("1K");
+  move(150, 100);  // the resistor's middle
+  ASSERT_EQ(editorState, Unit1::esOverElement);
+  clickGroundCell();
+  ASSERT_TRUE(Unit1::groundToolSelected);
+  move(600, 400);  // on the way to a contact far from every middle
+  click(403, 297);
+  EXPECT_EQ(nu::groundContact, contactAt(400, 300));
+  EXPECT_TRUE(Unit1::groundToolSelected);
+  EXPECT_EQ(Unit1::selectedTool, 0);
+  EXPECT_EQ(form->Redit->text(), "1K");
+  EXPECT_EQ(editorState, Unit1::esIdle);
+}
+
 using PointerTraces = Editor;
 
 void editedNetwork() {
