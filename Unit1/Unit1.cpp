@@ -23,6 +23,7 @@
 #include "Unit1/layers.h"
 #include "Unit1/logo.h"
 #include "Unit1/palette.h"
+#include "Unit1/pointer_editing.h"
 #include "debug_unit/debug_unit.h"
 #include "network_unit/network_unit.h"
 #include "platform/bevel.h"
@@ -339,7 +340,9 @@ void TForm1::currentBtnClick() {
 void TForm1::editBtnClick(QAbstractButton* button) {
   if (calculationRunning) return;
   clearPaletteSelection();
+  const bool wasEditing = editMode == 3;
   editMode = button->isChecked() ? static_cast<std::uint8_t>(tagOf(button)) : 0;
+  if (wasEditing && editMode != 3) clearPointerFeedback();
   switch (editMode) {
     case 1:
       io_unit::loadNetwork();

@@ -334,6 +334,11 @@ void groundStep() {
   }
 }
 
+void clearPointerFeedback() {
+  restoreView();
+  showView();
+}
+
 void TForm1::PaintBox1MouseMove(Qt::MouseButtons, int x, int y) {
   if (editMode != 3) return;
   clampPointer(x, y);

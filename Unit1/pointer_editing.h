@@ -53,5 +53,8 @@ void snapEnd(int which);
 bool elementAt(std::int16_t x, std::int16_t y);
 void editorStep();
 void groundStep();
+// Takes the snap square, the hover marker and the element being drawn off
+// the drawing, for when editing ends and no pointer event will erase them.
+void clearPointerFeedback();
 
 }  // namespace Unit1

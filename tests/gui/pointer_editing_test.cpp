@@ -618,6 +618,40 @@ TEST_F(GroundTool, ClickPicksOnlyWhatIsUnderThePointer) {
   EXPECT_EQ(editorState, Unit1::esIdle);
 }
 
+using LeavingEditMode = Editor;
+
+// Whatever the pointer left in the view layer is gone from the drawing as
+// soon as editing ends.
+TEST_F(LeavingEditMode, RemovesEveryOverlay) {
+  const struct {
+    const char* what;
+    int tool;
+    void (*pointer)(Editor&);
+  } cases[] = {
+      {"snap square", 2, [](Editor& ed) { ed.move(403, 296); }},
+      {"hover marker", 2, [](Editor& ed) { ed.move(150, 100); }},
+      {"ground snap square", 5, [](Editor& ed) { ed.move(603, 104); }},
+      {"too short a wire", 2, [](Editor& ed) { ed.drag(500, 500, 530, 500); }},
+      {"eraser that deleted nothing", 1, [](Editor& ed) { ed.drag(300, 600, 500, 600); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearDrawing();
+    pickingNetwork();
+    editOn();
+    if (c.tool == 5)
+      clickGroundCell();
+    else
+      chooseTool(c.tool);
+    c.pointer(*this);
+    EXPECT_NE(differencesOutside(view(), base()), std::vector<QPoint>{});
+    form->editBtn->click();
+    EXPECT_EQ(Unit1::editMode, 0);
+    EXPECT_EQ(differencesOutside(view(), base()), std::vector<QPoint>{});
+    EXPECT_EQ(screen(), view());
+  }
+}
+
 using PointerTraces = Editor;
 
 void editedNetwork() {
