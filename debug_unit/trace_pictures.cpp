@@ -19,9 +19,10 @@ void rightAligned(platform::TCanvas& c, int x, int y, const std::string& text) {
   c.textOut(x - c.textWidth(text), y, text);
 }
 
-void setFont(platform::TCanvas& c, int characterHeight) {
+// Sized by the text's cell, like every other text drawn on a canvas.
+void setFont(platform::TCanvas& c, int cellHeight) {
   c.font.name = "arial";
-  c.font.height = -characterHeight;
+  c.font.height = cellHeight;
   c.font.style = 0;
   c.font.color = platform::BLACK;
 }

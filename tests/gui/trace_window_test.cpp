@@ -12,6 +12,7 @@
 #include "Unit1/layers.h"
 #include "network/network_builder.h"
 #include "pause_driver.h"
+#include "platform/canvas.h"
 #include "platform/number_format.h"
 #include "platform/paint_box.h"
 #include "window_fixture.h"
@@ -160,6 +161,38 @@ TEST_F(TraceWindow, WorkedExampleStepsThroughLoopsAndEliminationOnSpace) {
   EXPECT_EQ(status(), "circuit OK, press VALUES button to show currents and voltages");
   expectSameResult(lastResult(), untraced);
   EXPECT_EQ(network_unit::equations[0][1], 2.0);
+}
+
+// A text alone on white, drawn as every canvas text of the program is: the
+// font height counts the whole cell.
+QImage textOnWhite(QSize size, int cellHeight, const char* text, int rightEdge) {
+  platform::TBitmap b(size.width(), size.height());
+  platform::TCanvas& c = b.canvas();
+  c.brush.color = platform::WHITE;
+  c.brush.style = platform::TBrushStyle::Solid;
+  c.fillRect(platform::TRect(0, 0, size.width(), size.height()));
+  c.font.name = "arial";
+  c.font.height = cellHeight;
+  c.brush.style = platform::TBrushStyle::Clear;
+  c.textOut(rightEdge - c.textWidth(text), 0, text);
+  c.release();
+  return b.image().copy();
+}
+
+// Loop texts are 18 and matrix texts 16 pixels high, read as the height of
+// the text's cell like the drawing's labels and the results table.
+TEST_F(TraceWindow, TextsAreSizedByTheirCellHeight) {
+  workedExample();
+  trace(true, true);
+  form->calcBtn->click();
+  ASSERT_EQ(driver.pauses.size(), 7u);
+  // The first heading of each picture, clear of its neighbours.
+  const QSize corner(50, 25);
+  EXPECT_EQ(driver.pauses[0].picture.copy(QRect(QPoint(0, 0), corner)),
+            textOnWhite(corner, 18, "nr", 40));
+  const QSize matrixCorner(64, 25);
+  EXPECT_EQ(driver.pauses[2].picture.copy(QRect(QPoint(0, 0), matrixCorner)),
+            textOnWhite(matrixCorner, 16, "I1", 60));
 }
 
 TEST_F(TraceWindow, LoopRowsShowContactsAndElementsUnderOnePairPerElement) {
