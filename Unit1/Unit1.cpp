@@ -119,8 +119,8 @@ TForm1::TForm1()
   // Centred on the screen at first show, frame included.
   platform::placeByFrame(this, [](QWidget* w, const QMargins& frame, const QRect& screen) {
     const QSize outer = w->size().grownBy(frame);
-    w->move(screen.x() + (screen.width() - outer.width()) / 2,
-            screen.y() + (screen.height() - outer.height()) / 2);
+    return QPoint(screen.x() + (screen.width() - outer.width()) / 2,
+                  screen.y() + (screen.height() - outer.height()) / 2);
   });
   io_unit::installFileDialogs(this);
   // Key preview: every key reaches FormKeyPress before the focused control.

@@ -162,19 +162,19 @@ namespace {
 // stands 10 pixels from the screen's top and right edges. Where that does
 // not fit, it keeps to the screen, as large as the screen at most, and the
 // trace area scrolls over the picture; the stop line stays below the area.
-void placeTraceWindow(QWidget* w, const QMargins& frame, const QRect& screen) {
+QPoint placeTraceWindow(QWidget* w, const QMargins& frame, const QRect& screen) {
   auto* f = static_cast<Tdebugform*>(w);
   const int frameWidth = frame.left() + frame.right();
   const int frameHeight = frame.top() + frame.bottom();
   const int width = std::min(60 * network_unit::elementCount + 200, screen.width());
   const int clientHeight = std::min(TRACE_CLIENT_HEIGHT, screen.height() - frameHeight);
   f->setFixedSize(width - frameWidth, clientHeight);
-  f->move(screen.x() + std::max(0, screen.width() - width - 10),
-          screen.y() + std::min(10, screen.height() - clientHeight - frameHeight));
   // A shorter window takes the height off the trace area.
   const int shorter = TRACE_CLIENT_HEIGHT - clientHeight;
   f->debugscroll->setGeometry(8, 16, width - 20, TRACE_AREA_HEIGHT - shorter);
   f->Label1->setGeometry(8, STOP_LINE_TOP - shorter, width - 20, 25);
+  return QPoint(screen.x() + std::max(0, screen.width() - width - 10),
+                screen.y() + std::min(10, screen.height() - clientHeight - frameHeight));
 }
 
 }  // namespace

@@ -22,6 +22,14 @@ QRect screenRect() {
   return s ? s->geometry() : QRect();
 }
 
+// The window is moved by its client area, which window managers put where
+// asked both when they frame a window and when they move a framed one; a
+// move by the frame's corner is read differently by different managers.
+void apply(QWidget* window, const Placement& place, const QMargins& frame) {
+  const QPoint corner = place(window, frame, screenRect());
+  window->setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), window->size()));
+}
+
 // Waits for the window's first exposure, when the window manager has framed
 // it, and places it again if its frame is not the one guessed.
 class FrameWatch : public QObject {
@@ -39,7 +47,7 @@ class FrameWatch : public QObject {
     handle->removeEventFilter(this);
     const QMargins frame = handle->frameMargins();
     lastFrame = frame;
-    if (frame != guessed_) place_(window_, frame, screenRect());
+    if (frame != guessed_) apply(window_, place_, frame);
     deleteLater();
     return false;
   }
@@ -57,12 +65,11 @@ void placeByFrame(QWidget* window, const Placement& place) {
   // A placement that never got to be shown is superseded by this one.
   delete window->findChild<QObject*>(QLatin1String(WATCH_NAME), Qt::FindDirectChildrenOnly);
   if (window->isVisible()) {
-    const QMargins frame = window->windowHandle()->frameMargins();
-    lastFrame = frame;
-    place(window, frame, screenRect());
+    lastFrame = window->windowHandle()->frameMargins();
+    apply(window, place, lastFrame);
     return;
   }
-  place(window, lastFrame, screenRect());
+  apply(window, place, lastFrame);
   new FrameWatch(window, place, lastFrame);
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QPoint>
 #include <QRect>
 #include <functional>
 
@@ -14,12 +15,12 @@ class QWidget;
 
 namespace platform {
 
-// Sizes and moves the window (QWidget::move places the frame's corner),
-// given the frame's margins round the client area and the screen.
-using Placement = std::function<void(QWidget* window, const QMargins& frame, const QRect& screen)>;
+// Gives the window its size and returns where the frame's top-left corner
+// goes, given the frame's margins round the client area and the screen.
+using Placement = std::function<QPoint(QWidget* window, const QMargins& frame, const QRect& screen)>;
 
-// Runs the placement now, and again with the real frame once the window,
-// if not shown yet, is first shown.
+// Places the window now, and again with the real frame once the window, if
+// not shown yet, is first shown.
 void placeByFrame(QWidget* window, const Placement& place);
 
 }  // namespace platform

@@ -167,7 +167,7 @@ void showResults() {
   // The frame's right edge 20 pixels from the screen's right edge, top at 20.
   platform::placeByFrame(f, [](QWidget* w, const QMargins& frame, const QRect& screen) {
     const int outerWidth = w->width() + frame.left() + frame.right();
-    w->move(screen.x() + screen.width() - outerWidth - 20, screen.y() + 20);
+    return QPoint(screen.x() + screen.width() - outerWidth - 20, screen.y() + 20);
   });
   f->show();
   f->raise();
