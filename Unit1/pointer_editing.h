@@ -57,4 +57,9 @@ void groundStep();
 // the drawing, for when editing ends and no pointer event will erase them.
 void clearPointerFeedback();
 
+// The tables changed under a resting pointer (undo, redo, open): the contact
+// and the element it was over may be gone, so the next move finds them
+// afresh.
+void forgetPointerTargets();
+
 }  // namespace Unit1
