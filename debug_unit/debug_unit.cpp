@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
@@ -21,8 +20,8 @@ std::uint8_t traceRow = 0;
 namespace {
 
 constexpr char16_t KEY_ESC = 27;
-constexpr int STOP_LINE_TOP = 920;  // the status line, below the trace area
 constexpr char16_t KEY_SPACE = 32;
+constexpr int STOP_LINE_TOP = 920;  // the status line, below the trace area
 
 // The event loop of the pause that is waiting, so the key and close
 // handlers can end it at once.
