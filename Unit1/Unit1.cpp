@@ -10,14 +10,12 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <clocale>
 
 #include "Unit1/export_command.h"
@@ -31,6 +29,7 @@
 #include "platform/bevel.h"
 #include "platform/canvas.h"
 #include "platform/paint_box.h"
+#include "platform/window_place.h"
 #include "result_unit/result_unit.h"
 
 namespace Unit1 {
@@ -123,11 +122,12 @@ TForm1::TForm1()
   sans.setPixelSize(11);
   setFont(sans);
   createControls();
-  // Centred on the screen at first show.
-  if (const QScreen* s = QGuiApplication::primaryScreen()) {
-    const QRect a = s->geometry();
-    move(a.x() + (a.width() - width()) / 2, a.y() + (a.height() - height()) / 2);
-  }
+  // Centred on the screen at first show, frame included.
+  platform::placeByFrame(this, [](QWidget* w, const QMargins& frame, const QRect& screen) {
+    const QSize outer = w->size().grownBy(frame);
+    return QPoint(screen.x() + (screen.width() - outer.width()) / 2,
+                  screen.y() + (screen.height() - outer.height()) / 2);
+  });
   io_unit::installFileDialogs(this);
   // Key preview: every key reaches FormKeyPress before the focused control.
   qApp->installEventFilter(this);
@@ -369,7 +369,9 @@ void TForm1::currentBtnClick() {
 void TForm1::editBtnClick(QAbstractButton* button) {
   if (calculationRunning) return;
   clearPaletteSelection();
+  const bool wasEditing = editMode == 3;
   editMode = button->isChecked() ? static_cast<std::uint8_t>(tagOf(button)) : 0;
+  if (wasEditing && editMode != 3) clearPointerFeedback();
   switch (editMode) {
     case 1:
       openNetwork([button] {
