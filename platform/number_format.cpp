@@ -172,4 +172,22 @@ bool parseDecimal(const std::string& text, double& value) {
   return true;
 }
 
+ScaledCurrent scaledCurrent(double current) {
+  static const char* const UNITS[3] = {"A", "mA", "uA"};
+  double f = std::fabs(current);
+  int unit = 0;
+  for (int i = 0; i < 2; ++i) {
+    if (f != 0.0 && f < 1.0) {
+      f *= 1000.0;
+      ++unit;
+    }
+  }
+  return {f, UNITS[unit]};
+}
+
+std::string currentText(double current) {
+  const ScaledCurrent s = scaledCurrent(current);
+  return formatFixed3(s.magnitude) + s.unit;
+}
+
 }  // namespace platform

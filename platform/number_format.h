@@ -1,5 +1,5 @@
 // Number texts with "." as the decimal point whatever the user's locale:
-// the value boxes' conversion, the results window's "#0.###" and the
+// the value boxes' conversion, the results window's "#0.###" and currents, the
 // 15-significant-digit general format of the step trace (whose exponent form
 // the results window falls back on when "#0.###" is too wide).
 #pragma once
@@ -29,5 +29,17 @@ std::string formatExponent(double value, int significantDigits = 15);
 // A lone point is 0 and "10." is 10. Fails (false, value untouched) on any
 // other text and on results that do not fit a double.
 bool parseDecimal(const std::string& text, double& value);
+
+// The magnitude of a current in A, mA or uA: scaled by 1000 at most twice,
+// while it is below 1.
+struct ScaledCurrent {
+  double magnitude;
+  const char* unit;
+};
+ScaledCurrent scaledCurrent(double current);
+
+// The scaled current as "#0.###" with its unit ("250mA", "1.5uA"), as the
+// results window and the text report write it.
+std::string currentText(double current);
 
 }  // namespace platform

@@ -11,8 +11,6 @@ namespace report_unit {
 
 namespace {
 
-const char* const CURRENT_UNITS[3] = {"A", "mA", "uA"};
-
 // Left-aligned in a column of at least `width` characters, one space after.
 std::string cell(const std::string& s, std::size_t width) {
   return s + std::string(s.size() < width ? width - s.size() : 0, ' ') + ' ';
@@ -33,18 +31,6 @@ QJsonValue contactOrNull(std::uint8_t contact) {
 
 }  // namespace
 
-std::string currentText(double current) {
-  double f = std::fabs(current);
-  int unit = 0;
-  for (int i = 0; i < 2; ++i) {
-    if (f != 0.0 && f < 1.0) {
-      f *= 1000.0;
-      ++unit;
-    }
-  }
-  return platform::formatFixed3(f) + CURRENT_UNITS[unit];
-}
-
 std::string textReport(const TReport& r) {
   if (!r.valid) {
     if (r.reason == NO_ELEMENTS) return r.reason + "\n";
@@ -58,7 +44,7 @@ std::string textReport(const TReport& r) {
   for (const TElementReport& e : r.elements) {
     line = rightCell(std::to_string(e.element), 3) + cell(kindName(e.kind), 14) + cell(e.label, 6) +
            rightCell(std::to_string(e.from), 4) + rightCell(std::to_string(e.to), 4) +
-           cell(exactNumber(std::fabs(e.current)), 24) + currentText(e.current);
+           cell(exactNumber(std::fabs(e.current)), 24) + platform::currentText(e.current);
     trimLineEnd(line);
     out += line;
   }

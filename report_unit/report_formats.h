@@ -1,5 +1,4 @@
-// A calculation's report as text for people and as JSON for scripts, and
-// the current texts the results window shows.
+// A calculation's report as text for people and as JSON for scripts.
 #pragma once
 
 #include <QByteArray>
@@ -8,9 +7,6 @@
 #include "report_unit/report.h"
 
 namespace report_unit {
-
-// The magnitude of a current in A, mA or uA, "#0.###" ("250mA", "1.5uA").
-std::string currentText(double current);
 
 // "circuit OK" with a table of the elements and one of the contacts whose
 // potential is known, or "circuit error" and ": reason" when there is one.

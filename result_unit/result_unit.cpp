@@ -1,6 +1,5 @@
 #include "result_unit/result_unit.h"
 
-#include <cmath>
 #include <string>
 
 #include "network_unit/network_unit.h"
@@ -26,7 +25,6 @@ constexpr int GAP = 10;  // between a text and its column's right edge
 constexpr int COLUMN_X[9] = {40, 120, 220, 280, 420, 480, 520, 600, 720};
 const char* const ELEMENT_HEADINGS[6] = {"el", "type", "value", "ctIn", "current", "ctOut"};
 const char* const CONTACT_HEADINGS[2] = {"contact", "voltage"};
-const char* const CURRENT_UNITS[3] = {"A", "mA", "uA"};
 
 void line(platform::TCanvas& c, int x1, int y1, int x2, int y2) {
   c.moveTo(x1, y1);
@@ -46,25 +44,6 @@ const char* kindText(std::uint8_t kind) {
   }
 }
 
-// The magnitude of a current in A, mA or uA: scaled by 1000 at most twice,
-// while it is below 1.
-struct ScaledCurrent {
-  double magnitude;
-  const char* unit;
-};
-
-ScaledCurrent scaledCurrent(double current) {
-  double f = std::fabs(current);
-  int unit = 0;
-  for (int i = 0; i < 2; ++i) {
-    if (f != 0.0 && f < 1.0) {
-      f *= 1000.0;
-      ++unit;
-    }
-  }
-  return {f, CURRENT_UNITS[unit]};
-}
-
 // The text leaves the gap on both sides within the column that ends at
 // COLUMN_X[column] (and starts at the edge before it).
 bool fitsColumn(platform::TCanvas& c, int column, const std::string& text) {
@@ -82,11 +61,6 @@ std::string fittingNumber(platform::TCanvas& c, int column, double value, const 
 }
 
 }  // namespace
-
-std::string currentText(double current) {
-  const ScaledCurrent s = scaledCurrent(current);
-  return platform::formatFixed3(s.magnitude) + s.unit;
-}
 
 Tresultform::Tresultform()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -162,7 +136,7 @@ void Tresultform::paintTables() {
     rightAligned(c, COLUMN_X[1], n, kindText(e.kind));
     rightAligned(c, COLUMN_X[2], n, e.text.str());
     rightAligned(c, COLUMN_X[3], n, std::to_string(forward ? e.ctOut : e.ctIn));
-    const ScaledCurrent scaled = scaledCurrent(current);
+    const platform::ScaledCurrent scaled = platform::scaledCurrent(current);
     rightAligned(c, COLUMN_X[4], n, fittingNumber(c, 4, scaled.magnitude, scaled.unit));
     rightAligned(c, COLUMN_X[5], n, std::to_string(forward ? e.ctIn : e.ctOut));
   }

@@ -4,7 +4,6 @@
 
 #include <QWidget>
 #include <memory>
-#include <string>
 
 class QImage;
 
@@ -45,9 +44,5 @@ extern Tresultform* resultform;
 
 // Places, shows and fills the results window.
 void showResults();
-
-// The "#0.###" text of the "current" cell: the magnitude in A, mA or uA.
-// (A text too wide for the column is shown in exponent form instead.)
-std::string currentText(double current);
 
 }  // namespace result_unit

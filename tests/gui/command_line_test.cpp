@@ -11,11 +11,11 @@
 #include <cstring>
 
 #include "io_unit/io_unit.h"
+#include "platform/number_format.h"
 #include "platform/paint_box.h"
 #include "report_unit/netlist.h"
 #include "report_unit/report.h"
 #include "report_unit/report_formats.h"
-#include "result_unit/result_unit.h"
 #include "window_fixture.h"
 
 using namespace guitest;
@@ -219,7 +219,7 @@ TEST_F(CommandLine, SolveGivesTheWindowsNumbers) {
   EXPECT_EQ(text.out.toStdString(), report_unit::textReport(report_unit::collectReport(true)));
   const double i2 = network_unit::equations[0][2];
   EXPECT_TRUE(text.out.contains(" 0.002 ")) << text.out.toStdString();  // 10 V over 5 kOhm
-  EXPECT_TRUE(text.out.contains(QByteArray::fromStdString(result_unit::currentText(i2)))) << text.out.toStdString();
+  EXPECT_TRUE(text.out.contains(QByteArray::fromStdString(platform::currentText(i2)))) << text.out.toStdString();
 }
 
 TEST_F(CommandLine, JsonOfAnInvalidCircuit) {
@@ -285,16 +285,6 @@ TEST_F(CommandLine, StartFileThatIsDamaged) {
   EXPECT_EQ(form->windowTitle(), "Voltaro:junk.vlt");
   EXPECT_EQ(network_unit::elementCount, 0);
   EXPECT_TRUE(form->PaintBox1->grab().toImage() == empty);
-}
-
-}  // namespace
-
-namespace {
-
-// The text report writes currents as the results window does.
-TEST(CurrentTexts, AsTheResultsWindow) {
-  for (double current : {2.0, 0.25, -0.25, 0.0000015, 0.0, 0.9999996, 0.0000000001, -1e-3, 123456.7891})
-    EXPECT_EQ(report_unit::currentText(current), result_unit::currentText(current)) << current;
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
-// The number texts of the results window and the step trace.
+// The number texts of the results window, the text report and the step trace.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "platform/number_format.h"
-#include "result_unit/result_unit.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ TEST(NumberFormat, FixedRoundsExactHalvesAwayFromZero) {
                {1.0015, "1.002"},          // really 1.00150000000000005...
                {0.0005, "0.001"},          {-0.0004999, "0"},     {2.0, "2"}};
   for (const auto& c : cases) EXPECT_EQ(platform::formatFixed3(c.value), c.text) << c.value;
-  EXPECT_EQ(result_unit::currentText(1.0625), "1.063A");
+  EXPECT_EQ(platform::currentText(1.0625), "1.063A");
 }
 
 TEST(NumberFormat, CurrentCellsScaleAtMostTwice) {
@@ -45,7 +44,7 @@ TEST(NumberFormat, CurrentCellsScaleAtMostTwice) {
                {0.0000000001, "0uA"}, {0.001, "1mA"},      {1, "1A"},
                {-1234.5678, "1234.568A"}};
   for (const auto& c : cases)
-    EXPECT_EQ(result_unit::currentText(c.current), c.text) << c.current;
+    EXPECT_EQ(platform::currentText(c.current), c.text) << c.current;
 }
 
 TEST(NumberFormat, GeneralWithFifteenSignificantDigits) {
