@@ -151,6 +151,14 @@ namespace {
 
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
+// The text that stays once a typed key replaces the selection: a mark in
+// the selected part does not count against a new one.
+QString textBesideSelection(const QLineEdit* box) {
+  QString t = box->text();
+  if (box->hasSelectedText()) t.remove(box->selectionStart(), box->selectedText().size());
+  return t;
+}
+
 }  // namespace
 
 void TForm1::FormKeyPress(char16_t& key) {
@@ -162,7 +170,7 @@ void TForm1::FormKeyPress(char16_t& key) {
       return;
     }
     // Digits and at most one "." or one "K", never both.
-    const QString t = Redit->text();
+    const QString t = textBesideSelection(Redit);
     if ((key == u'K' || key == u'.') && (t.contains(u'.') || t.contains(u'K'))) key = 0;
   } else if (focused == Eedit) {
     // No sign: a source's polarity comes from the direction it is drawn in.
@@ -170,7 +178,7 @@ void TForm1::FormKeyPress(char16_t& key) {
       key = 0;
       return;
     }
-    if (key == u'.' && Eedit->text().contains(u'.')) key = 0;
+    if (key == u'.' && textBesideSelection(Eedit).contains(u'.')) key = 0;
   }
 }
 

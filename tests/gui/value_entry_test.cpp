@@ -58,7 +58,11 @@ TEST_F(Palette, TypingAfterACellClickReplacesTheBoxText) {
   } cases[] = {{120, form->Redit, "4K7", "1K"},
                {170, form->Eedit, "12", "5"},
                {170, form->Eedit, "1.5", "9"},  // the box had the focus already
-               {120, form->Redit, "100", "2.2"}};
+               {120, form->Redit, "100", "2.2"},
+               // The mark being replaced does not refuse a new one.
+               {120, form->Redit, "4K7", "K5"},
+               {120, form->Redit, "4.7", ".5"},
+               {170, form->Eedit, "1.5", ".5"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
     c.box->setText(c.before);
@@ -144,6 +148,29 @@ TEST_F(KeyFilter, ResistorBoxTakesDigitsAndOneDecimalMark) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(typed(form->Redit, c.before, c.keys), c.after) << c.before << " + " << c.keys;
+}
+
+// Over a part of the text, a mark is refused only when the rest keeps one.
+TEST_F(KeyFilter, MarksCountOnlyOutsideTheSelection) {
+  const struct {
+    QLineEdit* box;
+    const char* before;
+    int start, length;  // the selection
+    char16_t key;
+    const char* after;
+  } cases[] = {
+      {form->Redit, "4.7", 1, 2, u'K', "4K"},  {form->Redit, "4.7", 2, 1, u'K', "4.7"},
+      {form->Redit, "4K7", 0, 2, u'.', ".7"},  {form->Eedit, "1.5", 1, 2, u'.', "1."},
+      {form->Eedit, "1.5", 0, 3, u'.', "."},   {form->Eedit, "1.5", 2, 1, u'.', "1.5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " " + char(c.key));
+    c.box->setText(c.before);
+    c.box->setFocus();
+    c.box->setSelection(c.start, c.length);
+    typeChar(c.box, c.key);
+    EXPECT_EQ(c.box->text(), c.after);
+  }
 }
 
 TEST_F(KeyFilter, VoltageBoxTakesDigitsAndOnePoint) {
