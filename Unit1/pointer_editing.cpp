@@ -110,7 +110,11 @@ void commit() {
     case nu::rsAdded:
       drawAddition();
       break;
-    default:  // a full table or nothing to delete: nothing changed
+    default:
+      // Refused (a full table, nothing to delete, both ends on one contact):
+      // the tables are unchanged and nothing is drawn. The dragged symbol
+      // stays in the view until the next move restores it, as after a drag
+      // too short to register.
       break;
   }
   showRegistrationStatus(status);
