@@ -401,31 +401,25 @@ bool TForm1::saveCommand() {
 }
 
 void TForm1::undoCommand() {
-  if (!commandKeysAllowed()) return;
-  const history_unit::TStep* step = history_unit::history.undo();
-  if (!step) {
-    msglabel->setText(QStringLiteral("nothing to undo"));
-    return;
-  }
-  forgetPointerTargets();
-  redrawNetwork();
-  if (step->withFile) setWindowTitle(QString::fromStdString(step->fileBefore.caption));
-  networkChanged();
-  msglabel->setText(QStringLiteral("undone: ") + QString::fromStdString(step->name));
+  if (commandKeysAllowed()) showHistoryStep(history_unit::history.undo(), true);
 }
 
 void TForm1::redoCommand() {
-  if (!commandKeysAllowed()) return;
-  const history_unit::TStep* step = history_unit::history.redo();
+  if (commandKeysAllowed()) showHistoryStep(history_unit::history.redo(), false);
+}
+
+void TForm1::showHistoryStep(const history_unit::TStep* step, bool undone) {
   if (!step) {
-    msglabel->setText(QStringLiteral("nothing to redo"));
+    msglabel->setText(undone ? QStringLiteral("nothing to undo") : QStringLiteral("nothing to redo"));
     return;
   }
   forgetPointerTargets();
   redrawNetwork();
-  if (step->withFile) setWindowTitle(QString::fromStdString(step->fileAfter.caption));
+  if (step->withFile)
+    setWindowTitle(QString::fromStdString((undone ? step->fileBefore : step->fileAfter).caption));
   networkChanged();
-  msglabel->setText(QStringLiteral("redone: ") + QString::fromStdString(step->name));
+  msglabel->setText((undone ? QStringLiteral("undone: ") : QStringLiteral("redone: ")) +
+                    QString::fromStdString(step->name));
 }
 
 void TForm1::networkChanged() { showModified(); }

@@ -135,6 +135,9 @@ class TForm1 : public QWidget, public io_unit::FileDialogs {
   bool commandKey(QObject* receiver, QEvent* event);
   // Not while a calculation runs, a drag is under way or a dialog is open.
   bool commandKeysAllowed() const;
+  // Redraws after an undo or redo (a null step: there was none) and says
+  // what was undone or redone.
+  void showHistoryStep(const history_unit::TStep* step, bool undone);
   // Asks whether to save unsaved changes; false when the window must stay.
   bool maySaveBeforeClose();
   void showModified();
