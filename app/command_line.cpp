@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "Unit1/Unit1.h"
@@ -139,6 +140,12 @@ int runCommandLine(const TCommandLine& c, int& argc, char** argv) {
   if (c.mode == Mode::Png) {
     // Nothing is shown: no display needed.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt looks up the session's runtime folder while it starts and warns
+    // where there is none (cron, ssh); a private one for this run keeps a
+    // successful command silent. It outlives the application object.
+    QTemporaryDir runtimeDir;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeDir.isValid())
+      qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
     QApplication app(argc, argv);
     return png(c);
   }

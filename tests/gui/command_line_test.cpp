@@ -30,6 +30,7 @@ struct Outcome {
 
 struct CommandLine : Windows {
   QTemporaryDir dir;
+  bool loginSession = true;  // false: no XDG_RUNTIME_DIR, as from cron or ssh
 
   QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 
@@ -38,7 +39,10 @@ struct CommandLine : Windows {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+    if (loginSession)
+      env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+    else
+      env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     p.setProcessEnvironment(env);
     p.start(qEnvironmentVariable("VOLTARO_PROGRAM"), arguments);
     p.waitForFinished(-1);
@@ -255,7 +259,8 @@ TEST_F(CommandLine, NetlistIsTheExportedOne) {
   EXPECT_EQ(r.out.toStdString(), report_unit::spiceNetlist("net.vlt"));
 }
 
-// The picture equals what the window shows after opening the same file.
+// The picture equals what the window shows after opening the same file;
+// the command says nothing when it succeeds, also outside a login session.
 TEST_F(CommandLine, PngIsTheWindowsDrawing) {
   ASSERT_TRUE(dir.isValid());
   buildValidWithFloatingPart();
@@ -266,6 +271,7 @@ TEST_F(CommandLine, PngIsTheWindowsDrawing) {
   EXPECT_EQ(form->windowTitle(), "Voltaro:net.vlt");
   const QImage shown = form->PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32);
 
+  loginSession = false;
   const Outcome r = run({"--png", file, path("net.png")});
   ASSERT_EQ(r.status, 0) << r.err.toStdString();
   EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
