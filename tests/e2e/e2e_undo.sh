@@ -80,11 +80,7 @@ wait_window QUESTION '^Voltaro$'
 window_shot "$QUESTION" "$OUT/e2e-close-question.png"
 timeout 10 xdotool windowfocus --sync "$QUESTION" || log "(the question did not report its focus)"
 xdo key Escape
-deadline=$((SECONDS + 20))
-while visible '^Voltaro$'; do
-  [ $SECONDS -lt $deadline ] || die "the question stayed open after Escape"
-  sleep 0.1
-done
+wait_gone '^Voltaro$' "the question stayed open after Escape"
 sleep 0.5
 alive "after Cancel"
 visible '^Voltaro\*$' || die "the main window is gone after Cancel"

@@ -200,11 +200,7 @@ assert_same_picture "$WORK/stop.png" "$WORK/stop-2.png" "the stop line moved wit
 xdo mousemove $((TX + 400)) $((TY + 400))
 timeout 10 xdotool windowfocus --sync "$TRACE" || log "(the trace window did not report its focus)"
 xdo key Escape
-deadline=$((SECONDS + 20))
-while visible '^debugging$'; do
-  [ $SECONDS -lt $deadline ] || die "Esc did not close the trace window"
-  sleep 0.1
-done
+wait_gone '^debugging$' "Esc did not close the trace window"
 settle $(STATUS)
 
 # ==== 3. A small network: trace and results =====================================
@@ -219,11 +215,7 @@ expect_frame "trace window, 3 elements" "$TRACE" \
 xdo mousemove $((FX + 100)) $((FY + 300))
 timeout 10 xdotool windowfocus --sync "$TRACE" || log "(the trace window did not report its focus)"
 xdo key Escape
-deadline=$((SECONDS + 20))
-while visible '^debugging$'; do
-  [ $SECONDS -lt $deadline ] || die "Esc did not close the trace window"
-  sleep 0.1
-done
+wait_gone '^debugging$' "Esc did not close the trace window"
 settle $(STATUS)
 click_main 1088 736
 wait_window RESULTS '^results$'

@@ -207,6 +207,15 @@ wait_window() {
 }
 visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 
+# wait_gone <title pattern> <complaint>: waits until no such window shows.
+wait_gone() {
+  local deadline=$((SECONDS + 20))
+  while visible "$1"; do
+    [ $SECONDS -lt $deadline ] || die "$2"
+    sleep 0.1
+  done
+}
+
 wait_caption() {
   local want=$1 got deadline=$((SECONDS + 20))
   while got=$(timeout 10 xdotool getwindowname "$MAIN"); [ "$got" != "$want" ]; do
