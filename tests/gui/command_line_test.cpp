@@ -60,11 +60,7 @@ struct CommandLine : Windows {
     return p;
   }
 
-  void write(const char* name, const QByteArray& bytes) const {
-    QFile f(path(name));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-  }
+  void write(const char* name, const QByteArray& bytes) const { writeFile(path(name), bytes); }
 };
 
 std::uint64_t bits(double v) {

@@ -98,11 +98,7 @@ TEST_F(Export, PictureAndNetlistThroughTheKey) {
 TEST_F(Export, FailedWriteKeepsTheOldFile) {
   ASSERT_TRUE(dir.isValid());
   buildValidNetwork(2);
-  {
-    QFile f(path("old.cir"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("old contents\n");
-  }
+  writeFile(path("old.cir"), "old contents\n");
   io_unit::failWriteAfterBytes = 10;
   EXPECT_EQ(Unit1::exportTo(path("old.cir").toStdString(), ExportFormat::Netlist), "write error");
   io_unit::failWriteAfterBytes = -1;

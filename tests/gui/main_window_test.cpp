@@ -401,10 +401,7 @@ TEST_F(MainWindow, OpenAndSaveThroughTheFileDialogs) {
 
   // A file that is not a network: its name in the caption, network kept.
   const QString junk = dir.filePath("junk.txt");
-  QFile f(junk);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(QByteArray(1000, 'x'));
-  f.close();
+  writeFile(junk, QByteArray(1000, 'x'));
   answerDialog(form->OpenDialog1(), junk);
   form->openBtn->click();
   EXPECT_EQ(status(), "format error");

@@ -3,7 +3,6 @@
 // under way or a dialog is open, the caption's mark of unsaved changes and
 // the question before such a network is closed.
 #include <QCheckBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -312,10 +311,7 @@ TEST_F(Undo, CaptionMarksUnsavedChanges) {
 
   // A refused file is no step.
   const QString junk = dir.filePath("junk.txt");
-  QFile f(junk);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(QByteArray(1000, 'x'));
-  f.close();
+  guitest::writeFile(junk, QByteArray(1000, 'x'));
   answerFileDialog(form->OpenDialog1(), junk);
   form->openBtn->click();
   EXPECT_EQ(status(), "format error");

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -121,6 +122,13 @@ inline void press(QWidget* target, int x, int y, Qt::MouseButton b = Qt::LeftBut
 inline QString outputPath(const QString& name) {
   const char* dir = std::getenv("VOLTARO_TEST_OUT");
   return QDir(dir ? QString::fromLocal8Bit(dir) : QDir::tempPath()).filePath(name);
+}
+
+// A file with the given bytes, replacing any that was there.
+inline void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+  f.write(bytes);
 }
 
 inline std::uint32_t bgr(QRgb rgb) {
