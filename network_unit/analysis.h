@@ -49,6 +49,11 @@ bool normalize(TMatrix& a, int n);
 void keepAssembledSystem();
 void refineCurrents();
 
+// What the last calculation decided on, kept for the window and the
+// command line: the culprit of an invalid circuit, and the network itself.
+void recordCircuitFault();
+void recordCalculatedNetwork();
+
 // Validity beyond the diagonals.
 bool zeroImpedanceLoopFree();
 bool currentsFinite();
