@@ -19,10 +19,12 @@
 #include <QScreen>
 #include <clocale>
 
+#include "Unit1/fault_mark.h"
 #include "Unit1/help.h"
 #include "Unit1/layers.h"
 #include "Unit1/logo.h"
 #include "Unit1/palette.h"
+#include "Unit1/result_tips.h"
 #include "debug_unit/debug_unit.h"
 #include "network_unit/network_unit.h"
 #include "platform/bevel.h"
@@ -153,6 +155,12 @@ void TForm1::createControls() {
   };
   PaintBox1->onMouseUp = [this](Qt::MouseButton b, int x, int y) {
     if (pointerAccepted(false, true)) PaintBox1MouseUp(b, x, y);
+  };
+  PaintBox1->onToolTip = [](const QPoint& p, QRect& area) {
+    TRect spot;
+    const std::string tip = tipAt(p.x(), p.y(), spot);
+    area = QRect(spot.left, spot.top, spot.width(), spot.height());
+    return QString::fromStdString(tip);
   };
 
   msglabel = label(this, 16, 824, 1025, 25, "", 16);
@@ -294,7 +302,7 @@ void TForm1::clearBtnClick() {
   network_unit::groundContact = 0;
   setWindowTitle(QStringLiteral("Voltaro"));
   msglabel->setText(QString());
-  redrawNetwork();
+  if (!endFaultMark()) redrawNetwork();
 }
 
 void TForm1::calcBtnClick() {
@@ -303,6 +311,7 @@ void TForm1::calcBtnClick() {
     msglabel->setText(QStringLiteral("no elements"));
     return;
   }
+  endFaultMark();
   if (QWidget* f = focusWidget()) f->clearFocus();
   // The step trace runs the event loop from inside the analysis: this
   // window may be closed, even destroyed, before the analysis returns.
@@ -321,9 +330,12 @@ void TForm1::calcBtnClick() {
   if (!window) return;
   setCommandsEnabled(true);
   if (calculationAbandoned_) return;
-  msglabel->setText(network_unit::circuitValid
-                        ? QStringLiteral("circuit OK, press VALUES button to show currents and voltages")
-                        : QStringLiteral("circuit error"));
+  if (network_unit::circuitValid) {
+    msglabel->setText(QStringLiteral("circuit OK, press VALUES button to show currents and voltages"));
+  } else {
+    msglabel->setText(circuitErrorText(msglabel->fontMetrics(), msglabel->contentsRect().width()));
+    showFaultMark();
+  }
 }
 
 void TForm1::currentBtnClick() {
@@ -342,6 +354,7 @@ void TForm1::editBtnClick(QAbstractButton* button) {
   editMode = button->isChecked() ? static_cast<std::uint8_t>(tagOf(button)) : 0;
   switch (editMode) {
     case 1:
+      endFaultMark();
       io_unit::loadNetwork();
       button->setChecked(false);
       setWindowTitle(QStringLiteral("Voltaro:") + fromLocal(io_unit::fileName));

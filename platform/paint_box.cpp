@@ -1,7 +1,9 @@
 #include "platform/paint_box.h"
 
 #include <QMouseEvent>
+#include <QHelpEvent>
 #include <QPaintEvent>
+#include <QToolTip>
 #include <cmath>
 
 namespace platform {
@@ -18,6 +20,20 @@ QPoint pixelOf(const QMouseEvent* e) {
 TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
   // The owner paints every pixel; nothing to erase first.
   setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool TPaintBox::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip || !onToolTip) return QWidget::event(event);
+  auto* help = static_cast<QHelpEvent*>(event);
+  QRect area;
+  const QString text = onToolTip(help->pos(), area);
+  if (text.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    QToolTip::showText(help->globalPos(), text, this, area);
+  }
+  return true;
 }
 
 void TPaintBox::paintEvent(QPaintEvent* event) {
