@@ -24,9 +24,11 @@ void installFileDialogs(FileDialogs* d) { dialogs = d; }
 
 std::string saveNetworkTo(const std::string& path) {
   encodeRecord();
+  // Tables the reader would refuse are never written: such a file could not
+  // be opened again, and writing it would replace a file that can.
   std::uint8_t bytes[RECORD_BYTES];
   recordToBytes(bytes);
-  if (!writeRecordFile(path, bytes)) {
+  if (!recordFitsTables() || !writeRecordFile(path, bytes)) {
     fileName.clear();
     return "write error";
   }
