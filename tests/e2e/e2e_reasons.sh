@@ -8,7 +8,7 @@
 # Usage: e2e_reasons.sh --program <voltaro> --dump <network_dump> --out <folder>
 #                       --help-page <shipped help page> [--help-url <configured address>]
 # Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing).
-# shellcheck disable=SC2046,SC2086,SC2317
+# shellcheck disable=SC2046,SC2086,SC2317,SC2119
 
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -111,8 +111,10 @@ done
 window_position "$TIP"
 log "tooltip $TIP at $WX,$WY, ${WW}x$WH"
 read -r px py <<<"$(da 400 300)"
-[ "$WX" -ge $((px - 50)) ] && [ "$WX" -le $((px + 50)) ] && [ "$WY" -ge "$py" ] &&
-  [ "$WY" -le $((py + 60)) ] || die "the tooltip stands at $WX,$WY, not by the pointer at $px,$py"
+if [ "$WX" -lt $((px - 50)) ] || [ "$WX" -gt $((px + 50)) ] || [ "$WY" -lt "$py" ] ||
+  [ "$WY" -gt $((py + 60)) ]; then
+  die "the tooltip stands at $WX,$WY, not by the pointer at $px,$py"
+fi
 # Several lines: the element, its current, its voltage and its power.
 [ "$WH" -ge 50 ] || die "the tooltip is only $WH pixels high"
 timeout 20 import -silent -window "$TIP" "$WORK/tooltip.png" || die "no picture of the tooltip"
