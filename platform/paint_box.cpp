@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QHelpEvent>
 #include <QPaintEvent>
+#include <QTextDocument>
 #include <QToolTip>
 #include <cmath>
 
@@ -31,7 +32,9 @@ bool TPaintBox::event(QEvent* event) {
     QToolTip::hideText();
     event->ignore();
   } else {
-    QToolTip::showText(help->globalPos(), text, this, area);
+    // Plain text always: a label from a file may hold a "<".
+    QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), this,
+                       area);
   }
   return true;
 }

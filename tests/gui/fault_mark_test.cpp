@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QTextDocument>
 #include <QToolTip>
 #include <functional>
 
@@ -215,6 +216,9 @@ struct ResultTips : Editor {
     QCoreApplication::sendEvent(area(), &e);
     return QToolTip::isVisible() ? QToolTip::text() : QString();
   }
+  static QString shown(const std::string& tip) {
+    return Qt::convertFromPlainText(QString::fromStdString(tip), Qt::WhiteSpaceNormal);
+  }
 };
 
 TEST_F(ResultTips, Texts) {
@@ -253,16 +257,16 @@ TEST_F(ResultTips, ShownWhereThePointerRestsWithoutATrace) {
   form->calcBtn->click();
   const QImage before = screen();
 
-  EXPECT_EQ(rest(250, 300), QString::fromStdString(Unit1::elementTip(2)));  // element 2's middle
-  EXPECT_EQ(rest(268, 288), QString::fromStdString(Unit1::elementTip(2)));  // edge of the pick spot
-  EXPECT_EQ(rest(405, 305), QString::fromStdString(Unit1::contactTip(3)));
+  EXPECT_EQ(rest(250, 300), shown(Unit1::elementTip(2)));  // element 2's middle
+  EXPECT_EQ(rest(268, 288), shown(Unit1::elementTip(2)));  // edge of the pick spot
+  EXPECT_EQ(rest(405, 305), shown(Unit1::contactTip(3)));
   platform::TRect spot;
   EXPECT_EQ(Unit1::tipAt(250, 600, spot), "") << "empty paper";
   EXPECT_EQ(Unit1::tipAt(270, 300, spot), "") << "beyond the pick spot";
 
   editOn();
   move(250, 300);
-  EXPECT_EQ(rest(250, 300), QString::fromStdString(Unit1::elementTip(2)));
+  EXPECT_EQ(rest(250, 300), shown(Unit1::elementTip(2)));
   move(250, 600);  // the hover marker goes with the next move
   move(250, 610);
   EXPECT_EQ(pixels::diff(screen(), before).count, 0);
@@ -270,7 +274,7 @@ TEST_F(ResultTips, ShownWhereThePointerRestsWithoutATrace) {
   // Drawing a new element puts every tip out of date.
   chooseTool(2);
   drag(600, 600, 700, 600);
-  EXPECT_EQ(rest(250, 300), "element 2: resistor 1K\nresults out of date: press calculate");
+  EXPECT_EQ(rest(250, 300), shown("element 2: resistor 1K\nresults out of date: press calculate"));
 }
 
 TEST_F(ResultTips, NoneAfterAnInvalidCalculation) {
