@@ -138,7 +138,10 @@ struct TCircuitFault {
 };
 extern TCircuitFault circuitFault;
 // The reason in words, naming at most `listed` element numbers of its list
-// and an ellipsis for the rest (a status line may be too narrow).
+// and an ellipsis for the rest (a status line may be too narrow). A mixed
+// list names wires first, then resistors, each in increasing number:
+// "voltage source 1 is shorted by wires 2, 5 and resistor 3"; sources in
+// parallel or in a loop are named without the wires between them.
 std::string circuitFaultText(const TCircuitFault& fault, int listed = MAX_ELEMENTS);
 
 // True while the tables, the ground and the potentials are as the last
