@@ -150,6 +150,8 @@ std::string circuitFaultText(const TCircuitFault& f, int listed) {
       const int source = firstOfKind(f, ekVoltage);
       list.group(f, ekWire, "wire", "wires", source);
       list.group(f, ekResistor, "resistor", "resistors", source);
+      // Only a damaged file brings a source whose two ends are one contact.
+      if (list.text.empty()) return "voltage source " + std::to_string(f.elements[source]) + " is shorted";
       return "voltage source " + std::to_string(f.elements[source]) + " is shorted by " + list.text;
     }
     case TFaultKind::sourcesInParallel: {
@@ -167,7 +169,7 @@ std::string circuitFaultText(const TCircuitFault& f, int listed) {
     case TFaultKind::loopWithoutResistance:
       list.group(f, ekWire, "wire", "wires", -1);
       list.group(f, ekResistor, "resistor", "resistors", -1);
-      return list.text + " form a loop with no resistance";
+      return list.text + (f.count == 1 ? " forms" : " form") + " a loop with no resistance";
     case TFaultKind::valuesTooFarApart:
       return "the values are too far apart to compute (element " +
              std::to_string(f.elements[0]) + ")";

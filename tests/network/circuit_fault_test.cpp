@@ -67,6 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReasonCase{"CurrentNotFinite",
                    {{V, 1, 2, kHuge}, {R, 2, 1, 1e-10}},
                    "the values are too far apart to compute (element 1)", {1}},
+        // Only a damaged file joins an element's two ends.
+        ReasonCase{"SourceOnOneContact", {{R, 1, 2, 10}, {V, 2, 2, 5}},
+                   "voltage source 2 is shorted", {2}},
+        ReasonCase{"WireOnOneContact", {{R, 1, 2, 10}, {W, 1, 1}},
+                   "wire 2 forms a loop with no resistance", {2}},
         ReasonCase{"Valid", {{V, 1, 2, 10}, {R, 2, 1, 5}}, "", {}},
         ReasonCase{"ValidWithZeroOhmInSeries",
                    {{V, 1, 2, 6}, {R, 2, 3, 0}, {R, 3, 1, 3}, {W, 3, 4}}, "", {}}),
