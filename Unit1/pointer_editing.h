@@ -57,5 +57,9 @@ bool elementAt(std::int16_t x, std::int16_t y);
 constexpr int PICK_RANGE = 20;
 void editorStep();
 void groundStep();
+// The tables changed under a resting pointer (undo, redo, open): the contact
+// and the element it was over may be gone, so the next move finds them
+// afresh.
+void forgetPointerTargets();
 
 }  // namespace Unit1

@@ -123,7 +123,6 @@ TEST_F(FaultMark, EndsWithoutATrace) {
          QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
          t.form->openBtn->click();
        }},
-      {"undo or redo", [](FaultMark&) { Unit1::endFaultMark(); }},
   };
   for (const Event& e : events) {
     SCOPED_TRACE(e.name);
@@ -141,6 +140,27 @@ TEST_F(FaultMark, EndsWithoutATrace) {
     EXPECT_EQ(pixels::diff(after, fresh).count, 0) << pixels::diff(after, fresh).describe();
     EXPECT_EQ(pixels::diff(shownView, fresh).count, 0) << pixels::diff(shownView, fresh).describe();
     EXPECT_EQ(pixels::diff(shown, fresh).count, 0) << pixels::diff(shown, fresh).describe();
+  }
+}
+
+TEST_F(FaultMark, UndoAndRedoEndIt) {
+  drawShortedSource();
+  editOn();
+  chooseTool(2);
+  drag(600, 500, 700, 500);  // a step to undo; the short stays
+  move(650, 650);
+  for (const char* command : {"undo", "redo"}) {
+    SCOPED_TRACE(command);
+    calculate();
+    ASSERT_TRUE(Unit1::faultMarkShown());
+    if (command == std::string("undo"))
+      form->undoCommand();
+    else
+      form->redoCommand();
+    EXPECT_EQ(nu::elementCount, command == std::string("undo") ? 5 : 6);
+    EXPECT_FALSE(Unit1::faultMarkShown());
+    const QImage after = base().copy();
+    EXPECT_EQ(pixels::diff(after, redrawn()).count, 0);
   }
 }
 
