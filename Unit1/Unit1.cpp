@@ -28,6 +28,7 @@
 #include "platform/bevel.h"
 #include "platform/canvas.h"
 #include "platform/paint_box.h"
+#include "platform/scale.h"
 #include "result_unit/result_unit.h"
 
 namespace Unit1 {
@@ -171,7 +172,7 @@ void TForm1::createControls() {
   Image1 = new QLabel(this);
   Image1->setGeometry(16, 16, LOGO_WIDTH, LOGO_HEIGHT);
   Image1->setAttribute(Qt::WA_TranslucentBackground);
-  Image1->setPixmap(QPixmap::fromImage(logoImage()));
+  Image1->setPixmap(QPixmap::fromImage(logoImage(platform::screenScaleOf(*this))));
 
   Label3 = label(this, 104, 16, 59, 18, "software", 16);
 
@@ -235,7 +236,8 @@ int TForm1::tagOf(const QAbstractButton* button) const {
 }
 
 void TForm1::FormCreate() {
-  createBitmaps(PaintBox1->width(), PaintBox1->height(), PaintBox2->width());
+  createBitmaps(PaintBox1->width(), PaintBox1->height(), PaintBox2->width(),
+                platform::screenScaleOf(*this));
   setShowHandler([this](const TRect& r) {
     PaintBox1->update(QRect(r.left, r.top, r.width(), r.height()));
   });

@@ -10,6 +10,7 @@
 
 #include "platform/canvas.h"
 #include "platform/paint_box.h"
+#include "platform/scale.h"
 
 namespace debug_unit {
 
@@ -91,8 +92,10 @@ platform::TCanvas& Tdebugform::traceCanvas() { return picture_->canvas(); }
 void Tdebugform::fitPicture() {
   const int w = debugbox->width();
   const int h = debugbox->height();
-  if (picture_ && picture_->width() == w && picture_->height() == h) return;
-  auto next = std::make_unique<platform::TBitmap>(w, h);
+  const int scale = platform::screenScaleOf(*this);
+  if (picture_ && picture_->width() == w && picture_->height() == h && picture_->scale() == scale)
+    return;
+  auto next = std::make_unique<platform::TBitmap>(w, h, scale);
   platform::TCanvas& c = next->canvas();
   // Until the first picture the area shows the window's own background.
   c.brush.style = platform::TBrushStyle::Solid;

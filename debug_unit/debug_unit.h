@@ -50,7 +50,8 @@ class Tdebugform : public QWidget {
   // uncovered, so a pause survives being hidden behind other windows.
   const QImage& traceImage();
   platform::TCanvas& traceCanvas();
-  // Sizes the picture to the trace area, keeping what fits of the old one.
+  // Sizes the picture to the trace area and the screen's scale, keeping
+  // what fits of the old one.
   void fitPicture();
 
  protected:
