@@ -113,8 +113,11 @@ void TCanvas::applyBrush(QPainter& p) {
 void TCanvas::fillPen(QPainter& p, const QRect& r) { p.fillRect(r, toQColor(pen.color)); }
 
 QPointF TCanvas::figureShift() const {
-  // At ratio 1 a pen figure covers the pixels whose top-left corner it
-  // contains; at ratio n that corner lies half a device pixel inside.
+  // At ratio 1 a pen of odd width is centred on a pixel's top-left corner
+  // and covers that pixel; at ratio n it must be centred on the middle of
+  // the n x n pixels that stand for it. An even width covers pixels on
+  // both sides of the corner either way.
+  if (std::max(pen.width, 1) % 2 == 0) return {};
   const double d = 0.5 - 0.5 / ratio_;
   return QPointF(d, d);
 }
@@ -210,10 +213,23 @@ void TCanvas::ellipse(int left, int top, int right, int bottom) {
   // Centred on the outermost pixels of the box, so the figure covers
   // left..right-1 and top..bottom-1 with a thin pen.
   const QRectF box(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1);
-  p.drawEllipse(ratio_ == 1 ? box : box.translated(figureShift()));
+  if (ratio_ == 1) {
+    p.drawEllipse(box);
+    return;
+  }
+  // A wide pen reaches half a pixel further than the pixels it covers at
+  // ratio 1; the finer device would show that half, outside the bounds the
+  // drawing code reports.
+  const int reach = (std::max(pen.width, 1) - 1) / 2;
+  p.save();
+  p.setClipRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).normalized().adjusted(
+      -reach, -reach, reach, reach));
+  p.drawEllipse(box);
+  p.restore();
 }
 
 void TCanvas::rectangle(int left, int top, int right, int bottom) {
+  QPainter& p = painter();  // also reads the device's ratio
   const auto draw = [&](QPainter& q) {
     applyPen(q);
     applyBrush(q);
@@ -223,7 +239,7 @@ void TCanvas::rectangle(int left, int top, int right, int bottom) {
       q.drawRect(QRectF(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1));
   };
   if (ratio_ == 1) {
-    draw(painter());
+    draw(p);
   } else {
     const int w = std::max(pen.width, 1);
     drawEnlarged(QRect(QPoint(left, top), QPoint(right, bottom)).normalized().adjusted(-w, -w, w, w),

@@ -117,8 +117,8 @@ class TCanvas {
   // every pixel it paints.
   template <typename Draw>
   void drawEnlarged(const QRect& bounds, Draw draw);
-  // Shift of pen figures drawn at the device's resolution, so they stay
-  // centred on the pixels they cover at ratio 1.
+  // Shift of a sloped line drawn at the device's resolution with the pen,
+  // so it stays centred on the pixels it covers at ratio 1.
   QPointF figureShift() const;
   void applyBrush(QPainter& p);
   // The Qt font of `font`, rebuilt only when its face, height or style change.
