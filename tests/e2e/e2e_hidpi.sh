@@ -20,7 +20,28 @@ fi
 SCREEN_W=2560 SCREEN_H=2048 XVFB_OPTIONS=-noreset
 start_x_server
 log "X server on display $DISPLAY"
-echo 'Xft.dpi: 192' | timeout 20 xrdb -nocpp -merge - || die "xrdb could not set Xft.dpi"
+desktop_scale() {  # dpi
+  echo "Xft.dpi: $1" | timeout 20 xrdb -nocpp -merge - || die "xrdb could not set Xft.dpi $1"
+}
+
+# ==== 0. A fractional scale rounds to a whole one =============================
+log "0. at 150 % the program opens at 200 %"
+
+desktop_scale 144
+start_program
+window_position "$MAIN"
+if [ "$WW" != 2308 ] || [ "$WH" != 1724 ]; then
+  die "at 150 % the main window is ${WW}x${WH} screen pixels, expected 2308x1724"
+fi
+kill "$APP_PID" 2>/dev/null
+wait "$APP_PID" 2>/dev/null
+deadline=$((SECONDS + 20))
+while visible '^Voltaro$'; do
+  [ $SECONDS -lt $deadline ] || die "the program at 150 % did not end"
+  sleep 0.1
+done
+
+desktop_scale 192
 start_program
 
 # ==== Client coordinates are logical: each is S screen pixels ==================
@@ -51,6 +72,36 @@ type_value() {
   act "'$text' in the value box" $(part 1040 "$y" 105 24) -- type --delay 40 "$text"
 }
 
+# The drawing area round two points (drawing coordinates), 40 pixels more
+# on every side: at 200 % a shot of the whole area takes four times as long,
+# so the steps of a drag watch only where the element is drawn.
+around() {
+  local l=$(($1 < $3 ? $1 : $3)) t=$(($2 < $4 ? $2 : $4))
+  local r=$(($1 > $3 ? $1 : $3)) b=$(($2 > $4 ? $2 : $4))
+  l=$((l > 40 ? l - 40 : 0)) t=$((t > 40 ? t - 40 : 0))
+  r=$((r + 40 < 1001 ? r + 40 : 1001)) b=$((b + 40 < 761 ? b + 40 : 761))
+  drawing_part $l $t $((r - l)) $((b - t))
+}
+# As lib.sh's drag, watching only the element's surroundings.
+drag() {
+  local x1=$1 y1=$2 x2=$3 y2=$4 snaps=$5 what=$6
+  local mx=$(((x1 + 3 * x2) / 4)) my=$(((y1 + 3 * y2) / 4)) area
+  area=$(around "$x1" "$y1" "$x2" "$y2")
+  if [ "$snaps" = snaps ]; then
+    act "the snap square on the start of $what" $area -- mousemove $(da "$x1" "$y1")
+  else
+    xdo mousemove $(da "$x1" "$y1")
+  fi
+  sleep 0.1
+  xdo mousedown 1
+  sleep 0.1
+  act "$what to follow the pointer" $area -- mousemove $(da "$mx" "$my")
+  sleep 0.1
+  act "$what to reach its end" $area -- mousemove $(da "$x2" "$y2")
+  sleep 0.1
+  act "$what to be registered" $area -- mouseup 1
+}
+
 # A picture merely magnified is unchanged by halving and doubling it again;
 # one drawn at the screen's resolution is not.
 magnified() {
@@ -59,7 +110,7 @@ magnified() {
   [ "${n%% *}" = 0 ]
 }
 
-# ==== 1. The main window at twice its size =====================================
+# ==== 1. The main window at twice its size ===================================
 log "1. the main window's client area"
 
 window_position "$MAIN"
@@ -85,11 +136,11 @@ pick_cell 3
 type_value 376 12
 drag $C4 $C1 snaps "the voltage source"
 pick_ground_tool
-act "the snap square on contact 4" $(DRAWING) -- mousemove $(da 203 396)
+act "the snap square on contact 4" $(around 200 400 200 400) -- mousemove $(da 203 396)
 sleep 0.1
-act "the ground on contact 4" $(DRAWING) -- click 1
+act "the ground on contact 4" $(around 200 400 200 400) -- click 1
 xdo mousemove $(da 700 650)
-settle $(DRAWING)
+settle $(around 200 200 300 400)
 
 # The network's corner with the 4K7 label, its number and contact 1, and the
 # palette: drawn at the screen's resolution, not magnified.
