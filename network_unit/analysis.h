@@ -30,6 +30,11 @@ void traceClear();
 void traceFoundLoop();
 void traceEquations(const std::string& caption);
 
+// No chain of other elements joins the element's two contacts.
+bool liesOnNoLoop(std::uint8_t element);
+
+// The loop's voltage-law row would hold nothing but zeros.
+bool loopRowIsZero(const TLoop& loop);
 // Writes foundLoop as the next voltage-law row.
 void addFoundLoopRow();
 // The loops written so far, as element sets over GF(2).
@@ -48,10 +53,15 @@ bool normalize(TMatrix& a, int n);
 // Refinement of the currents against the system as assembled.
 void keepAssembledSystem();
 void refineCurrents();
+// An element on no loop carries no current: exactly +0.0, not the residue
+// (or -0.0) that elimination and refinement leave.
+void clearCurrentsOnNoLoop();
 
 // Validity beyond the diagonals.
 bool zeroImpedanceLoopFree();
 bool currentsFinite();
+// The currents satisfy the assembled equations to rounding.
+bool currentsSatisfyEquations();
 bool potentialsFinite();
 
 }  // namespace network_unit

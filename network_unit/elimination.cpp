@@ -128,7 +128,8 @@ void solveEquations() {
   // zero-impedance elements; rounding decides nothing here.
   if (circuitValid && zeroImpedanceLoopFree()) {
     refineCurrents();
-    circuitValid = currentsFinite();
+    clearCurrentsOnNoLoop();
+    circuitValid = currentsFinite() && currentsSatisfyEquations();
   } else {
     circuitValid = 0;
   }

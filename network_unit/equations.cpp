@@ -71,6 +71,24 @@ void addToRightHandSide(int r, double voltage) {
 
 }  // namespace
 
+// A loop with no resistance on it and sources that cancel exactly would
+// give the row 0 = 0.
+bool loopRowIsZero(const TLoop& loop) {
+  double sum = 0.0;
+  double lost = 0.0;
+  for (int s = 1; s <= loop.length; ++s) {
+    const TLoopStep& step = loop.steps[s];
+    const TElement& el = elements[step.element];
+    if (el.kind == ekResistor && el.value != 0.0) return false;
+    if (el.kind == ekVoltage) {
+      double stepLost = 0.0;
+      twoSum(sum, step.direction * el.value, sum, stepLost);
+      lost += stepLost;
+    }
+  }
+  return sum == 0.0 && lost == 0.0;
+}
+
 // Sources sit on the right-hand side; their currents are fixed by the
 // current-law rows alone.
 void addFoundLoopRow() {

@@ -1,5 +1,5 @@
 // Loop search: the shortest loop through one resistor or voltage source.
-#include "network_unit/network_unit.h"
+#include "network_unit/analysis.h"
 
 namespace network_unit {
 
@@ -40,8 +40,6 @@ bool nextElement(std::uint8_t& position, std::uint8_t contact) {
   return false;
 }
 
-namespace {
-
 // True when the other elements do not join the element's two contacts, so
 // no loop runs through it. Without this a hanging element would make the
 // search walk every simple path of the network before giving up.
@@ -56,8 +54,6 @@ bool liesOnNoLoop(std::uint8_t element) {
     if (e != element) parent[root(elements[e].ctIn)] = root(elements[e].ctOut);
   return root(elements[element].ctIn) != root(elements[element].ctOut);
 }
-
-}  // namespace
 
 bool findLoop(std::uint8_t element) {
   const TElement& start = elements[element];

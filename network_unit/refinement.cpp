@@ -1,6 +1,7 @@
 // Iterative refinement of the currents. The residual is taken against the
 // system as assembled, in twice the working precision, so that the currents
 // end up accurate to the last bits even for badly scaled networks.
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -70,6 +71,31 @@ void refineCurrents() {
     if (size == 0.0) return;
     previous = size;
   }
+}
+
+// Each row's residual must be rounding against the size of that row's terms,
+// |r| <= tol * (sum |a| * max |I| + |b|): a normwise backward error taken row
+// by row, since a row of 1e308-ohm resistors would hide a wrong current-law
+// row of ones from a test over the whole matrix. A residual that overflows
+// fails; a bound that overflows exceeds every double, so it may.
+bool currentsSatisfyEquations() {
+  constexpr double tolerance = MAX_ELEMENTS * DBL_EPSILON;
+  double largest = 0.0;
+  for (int e = 1; e <= assembledColumns; ++e)
+    largest = std::fmax(largest, std::fabs(equations[0][e]));
+  for (int r = 1; r <= assembledRows; ++r) {
+    const double rest = residual(r);
+    double rowSize = 0.0;
+    for (int c = 1; c <= assembledColumns; ++c) rowSize += tolerance * std::fabs(assembled[c][r]);
+    const double bound = rowSize * largest + tolerance * std::fabs(assembled[0][r]);
+    if (!(std::fabs(rest) <= bound)) return false;  // NaN and infinity fail too
+  }
+  return true;
+}
+
+void clearCurrentsOnNoLoop() {
+  for (int e = 1; e <= assembledColumns; ++e)
+    if (liesOnNoLoop(static_cast<std::uint8_t>(e))) equations[0][e] = 0.0;
 }
 
 }  // namespace network_unit

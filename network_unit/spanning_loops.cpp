@@ -144,6 +144,9 @@ void appendSpanningLoops() {
     TLoop loop;
     buildFundamentalLoop(static_cast<std::uint8_t>(e), loop);
     if (!extendLoopSpan(loopElements(loop))) continue;
+    // A row of zeros says nothing; such a loop of wires, 0-ohm resistors
+    // and cancelling sources makes the circuit invalid all the same.
+    if (loopRowIsZero(loop)) continue;
     if (equationCount >= MAX_EQUATIONS) break;
     foundLoop = loop;
     traceFoundLoop();

@@ -98,6 +98,45 @@ TEST(Solve, LargeAndTinySourcesInOneLoop) {
   for (int e = 1; e <= 4; ++e) EXPECT_NEAR(current(e), exact[e], i * 1e-12) << "element " << e;
 }
 
+// An element on no loop carries no current at all. It must come out as
+// +0.0, not as -0.0 or a rounding residue, or the results window names its
+// contacts the wrong way round.
+TEST(Solve, ElementsOnNoLoopCarryPlusZero) {
+  struct Case {
+    const char* name;
+    std::vector<Spec> network;
+    std::vector<int> onNoLoop;
+  };
+  const Case cases[] = {
+      {"DanglingResistor", {{V, 1, 2, 1}, {R, 2, 1, 1}, {R, 2, 3, 1}}, {3}},
+      {"WireBridgingTwoLoops",
+       {{V, 1, 2, 3}, {R, 2, 1, 7}, {W, 2, 3}, {V, 3, 4, 5}, {R, 4, 3, 3.3}},
+       {3}},
+      {"SourceBridgingTwoLoops",
+       {{V, 1, 2, 3}, {R, 2, 1, 7}, {V, 2, 3, 9}, {V, 3, 4, 5}, {R, 4, 3, 3.3}},
+       {3}},
+      // Left -4.95e-33 A in the dangling wire 4 once.
+      {"DanglingWireBesideLoops",
+       {{W, 4, 2}, {R, 3, 2, 47000}, {R, 3, 4, 150000}, {W, 1, 2}, {R, 3, 5, 33},
+        {V, 4, 5, 12}, {R, 2, 5, 15}},
+       {4}},
+      // Left +5.9e-39 A in the dangling resistor 4 once.
+      {"DanglingResistorBesideLoops",
+       {{W, 5, 1}, {R, 1, 6, 15}, {R, 3, 1, 15}, {R, 4, 2, 220000}, {V, 5, 3, 3},
+        {R, 5, 6, 470}, {R, 4, 3, 680000}, {W, 3, 6}, {R, 5, 4, 4700}},
+       {4}},
+  };
+  for (const Case& c : cases) {
+    setNetwork(c.network);
+    calculate();
+    ASSERT_TRUE(circuitValid) << c.name;
+    for (int e : c.onNoLoop) {
+      EXPECT_EQ(current(e), 0.0) << c.name << ", element " << e;
+      EXPECT_FALSE(std::signbit(current(e))) << c.name << ", element " << e;
+    }
+  }
+}
+
 TEST(Solve, ValidityOutlivesClearingTheNetwork) {
   setNetwork({{V, 1, 2, 10}, {R, 2, 1, 5}}, 1);
   calculate();
@@ -105,6 +144,61 @@ TEST(Solve, ValidityOutlivesClearingTheNetwork) {
   groundContact = 0;
   EXPECT_TRUE(circuitValid);
   EXPECT_EQ(current(1), 2.0);
+}
+
+namespace {
+
+// Largest amount by which the currents miss the current law at a contact,
+// relative to the largest current.
+double currentLawMiss() {
+  double largest = 0.0, miss = 0.0;
+  for (int e = 1; e <= elementCount; ++e) largest = std::max(largest, std::fabs(current(e)));
+  for (int c = 1; c <= MAX_CONTACTS; ++c) {
+    double sum = 0.0;
+    for (int e = 1; e <= elementCount; ++e) {
+      if (elements[e].ctIn == c) sum += current(e);
+      if (elements[e].ctOut == c) sum -= current(e);
+    }
+    miss = std::max(miss, std::fabs(sum));
+  }
+  return largest > 0.0 ? miss / largest : miss;
+}
+
+}  // namespace
+
+// Values at the ends of the double range (pasted, or from a file) make
+// intermediate results overflow or underflow without any current becoming
+// infinite. Whatever the verdict, "valid" must mean currents that satisfy
+// the equations: in these rings, equal currents all round.
+TEST(Solve, ExtremeValuesNeverPassWrongCurrentsAsValid) {
+  const std::vector<Spec> rings[] = {
+      {{R, 1, 2, 99999e3}, {V, 2, 3, 17e307}, {R, 3, 4, 1e308}, {W, 4, 1}},
+      {{R, 1, 2, 5e-324}, {R, 2, 3, 5e-324}, {V, 4, 3, 2}, {R, 4, 5, 2}, {R, 5, 6, 1.79e308},
+       {V, 6, 1, 1.7e308}},
+  };
+  for (const auto& ring : rings) {
+    setNetwork(ring);
+    calculate();
+    if (!circuitValid) continue;
+    EXPECT_LE(currentLawMiss(), 1e-14) << "ring of " << ring.size();
+  }
+}
+
+// The same for random networks of such values.
+TEST(Solve, RandomExtremeValuesNeverPassWrongCurrentsAsValid) {
+  const double values[] = {1.79e308, 1.7e308, 1e308, 99999e3, 1.0, 1e-300, 1e-320, 5e-324};
+  Random random(12);
+  int valid = 0;
+  for (int net = 0; net < 3000; ++net) {
+    randomNetwork(random, 3 + static_cast<int>(random.below(8)), 3 + static_cast<int>(random.below(5)));
+    for (int e = 1; e <= elementCount; ++e)
+      if (elements[e].kind != ekWire) elements[e].value = values[random.below(8)];
+    calculate();
+    if (!circuitValid) continue;
+    ASSERT_LE(currentLawMiss(), 1e-14) << "network " << net;
+    ++valid;
+  }
+  EXPECT_GT(valid, 1000);  // most of them still solve
 }
 
 namespace {

@@ -74,7 +74,24 @@ INSTANTIATE_TEST_SUITE_P(
                  {{R, 1, 2, 1}, {W, 2, 3}, {R, 1, 3, 1}, {W, 1, 4}, {W, 3, 4}},
                  {{{1, 1.0}, {3, 1.0}, {4, 1.0}}, {{1, -1.0}, {2, 1.0}},
                   {{2, -1.0}, {3, -1.0}, {5, 1.0}}, {{4, -1.0}, {5, -1.0}},
-                  {{1, 1.0}, {3, -1.0}}, {{1, -1.0}, {3, 1.0}}, {{1, 1.0}}}}));
+                  {{1, 1.0}, {3, -1.0}}, {{1, -1.0}, {3, 1.0}}, {{1, 1.0}}}},
+        // A loop of wires alone would append an all-zero row: only the
+        // current-law rows stand.
+        RowsCase{"WireTriangleGivesCurrentRowsOnly",
+                 {{W, 1, 2}, {W, 2, 3}, {W, 3, 1}},
+                 {{{1, 1.0}, {3, -1.0}}, {{1, -1.0}, {2, 1.0}}, {{2, -1.0}, {3, 1.0}}}},
+        // The wires 1-4-3 close a second loop through both sources, whose
+        // voltages cancel on it exactly: nothing is appended for it...
+        RowsCase{"CancellingSourcesOnAWireLoopAppendNothing",
+                 {{V, 1, 2, 5}, {V, 3, 2, 5}, {W, 3, 1}, {W, 1, 4}, {W, 4, 3}},
+                 {{{1, 1.0}, {3, -1.0}, {4, 1.0}}, {{1, -1.0}, {2, -1.0}},
+                  {{2, 1.0}, {3, 1.0}, {5, -1.0}}, {{4, -1.0}, {5, 1.0}}, {}, {}}},
+        // ... while sources that do not cancel keep their contradicting row.
+        RowsCase{"UnequalSourcesOnAWireLoopAppendTheirRow",
+                 {{V, 1, 2, 5}, {V, 3, 2, 6}, {W, 3, 1}, {W, 1, 4}, {W, 4, 3}},
+                 {{{1, 1.0}, {3, -1.0}, {4, 1.0}}, {{1, -1.0}, {2, -1.0}},
+                  {{2, 1.0}, {3, 1.0}, {5, -1.0}}, {{4, -1.0}, {5, 1.0}},
+                  {{0, -1.0}}, {{0, 1.0}}, {{0, 1.0}}}}));
 
 TEST(Assembly, ThirtySeparateElementsGiveSixtyCurrentRows) {
   clearNetwork();

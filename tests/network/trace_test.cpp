@@ -124,6 +124,15 @@ TEST_F(Trace, AppendedLoopIsTraced) {
   EXPECT_EQ(foundLoop.length, 4);
 }
 
+// A loop of wires alone adds no row, so it is not shown either.
+TEST_F(Trace, WireLoopIsNotTraced) {
+  setNetwork({{W, 1, 2}, {W, 2, 3}, {W, 3, 1}});
+  stepTrace = 1;
+  buildEquations();
+  EXPECT_EQ(sink.calls, (Calls{"show", "clear", "hide"}));
+  EXPECT_EQ(equationCount, 3);
+}
+
 // The first picture shows the equations as assembled; the pictures read the
 // matrix itself, so they see every step.
 TEST_F(Trace, PicturesShowTheMatrixInPlace) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "network_unit/network_unit.h"
 
@@ -39,6 +40,23 @@ bool within(double got, const mpq_class& want, const mpq_class& scale, double& w
   const mpq_class diff = abs(mpq_class(got) - want);
   if (sgn(diff) != 0) worst = std::max(worst, sgn(scale) ? mpq_class(diff / scale).get_d() : INFINITY);
   return diff <= mpq_class(kRelativeBar) * scale;
+}
+
+// No other chain of elements joins the element's two contacts: whatever
+// the values, no current can flow through it.
+bool liesOnNoLoop(int element) {
+  std::vector<bool> reached(nu::MAX_CONTACTS + 1, false);
+  reached[nu::elements[element].ctIn] = true;
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (int e = 1; e <= nu::elementCount; ++e) {
+      const nu::TElement& el = nu::elements[e];
+      if (e == element || reached[el.ctIn] == reached[el.ctOut]) continue;
+      reached[el.ctIn] = reached[el.ctOut] = true;
+      grew = true;
+    }
+  }
+  return !reached[nu::elements[element].ctOut];
 }
 
 }  // namespace
@@ -78,6 +96,8 @@ std::string analysisFault(CheckResult* result) {
   for (int e = 1; e <= nu::elementCount; ++e) {
     const double got = nu::equations[0][e];
     const mpq_class& want = exact.current[static_cast<std::size_t>(e)];
+    if (liesOnNoLoop(e) && (got != 0.0 || std::signbit(got)))
+      fault << "current " << e << " on no loop: " << num(got) << " A, not +0; ";
     if (!within(got, want, maxI, r.currentError))
       fault << "current " << e << ": " << num(got) << " A, exact " << num(want.get_d()) << " (largest "
             << num(maxI.get_d()) << "); ";
