@@ -132,11 +132,14 @@ void idleMove() {
 
 // The first move after a press draws from the press point as it was; the
 // start snaps only afterwards, so from the next move on it runs from the
-// contact.
+// contact. The end snaps here as on every later move: a quick flick brings
+// only this one move, and its release must not find the end contact of
+// whatever was drawn before.
 void firstDragMove() {
   targetBitmap = viewBitmap;
   endX = pointerX;
   endY = pointerY;
+  snapEnd(2);
   drawSymbol(selectedTool, startX, startY, endX, endY);
   snapEnd(1);
   editorState = esDragging;
@@ -200,6 +203,10 @@ void editorRelease() {
 }
 
 void groundPress() {
+  // The ground tool's moves do not follow elements, so "over an element"
+  // may be left from before the tool was chosen. The editor step after this
+  // picks only an element whose middle is under the pointer now.
+  if (editorState == esOverElement && !elementAt(pointerX, pointerY)) editorState = esIdle;
   targetBitmap = baseBitmap;
   const std::uint8_t g = nu::groundContact;
   const std::uint8_t c = pendingElement.ctIn;  // snapped at the last move
@@ -338,6 +345,11 @@ void groundStep() {
     case meUp: editorState = esIdle; break;
     default: break;
   }
+}
+
+void clearPointerFeedback() {
+  restoreView();
+  showView();
 }
 
 void forgetPointerTargets() {

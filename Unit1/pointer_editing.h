@@ -53,6 +53,10 @@ void snapEnd(int which);
 bool elementAt(std::int16_t x, std::int16_t y);
 void editorStep();
 void groundStep();
+// Takes the snap square, the hover marker and the element being drawn off
+// the drawing, for when editing ends and no pointer event will erase them.
+void clearPointerFeedback();
+
 // The tables changed under a resting pointer (undo, redo, open): the contact
 // and the element it was over may be gone, so the next move finds them
 // afresh.

@@ -94,7 +94,10 @@ TEST_F(MainWindow, LayoutOfAllControls) {
   EXPECT_EQ(form->minimumSize(), form->maximumSize());
   EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_EQ(form->pos(), QPoint((1920 - 1154) / 2, (1080 - 862) / 2));
+  // Centred with its frame (the platform frames it once shown).
+  const QRect outer = form->frameGeometry();
+  EXPECT_GT(outer.width(), 1154);
+  EXPECT_EQ(outer.topLeft(), QPoint((1920 - outer.width()) / 2, (1080 - outer.height()) / 2));
 
   struct Control {
     QWidget* w;
