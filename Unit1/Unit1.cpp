@@ -19,11 +19,13 @@
 #include <clocale>
 
 #include "Unit1/export_command.h"
+#include "Unit1/fault_mark.h"
 #include "Unit1/help.h"
 #include "Unit1/layers.h"
 #include "Unit1/logo.h"
 #include "Unit1/palette.h"
 #include "Unit1/pointer_editing.h"
+#include "Unit1/result_tips.h"
 #include "debug_unit/debug_unit.h"
 #include "network_unit/network_unit.h"
 #include "platform/bevel.h"
@@ -161,6 +163,12 @@ void TForm1::createControls() {
   };
   PaintBox1->onMouseUp = [this](Qt::MouseButton b, int x, int y) {
     if (pointerAccepted(false, true)) PaintBox1MouseUp(b, x, y);
+  };
+  PaintBox1->onToolTip = [](const QPoint& p, QRect& area) {
+    TRect spot;
+    const std::string tip = tipAt(p.x(), p.y(), spot);
+    area = QRect(spot.left, spot.top, spot.width(), spot.height());
+    return QString::fromStdString(tip);
   };
 
   msglabel = label(this, 16, 824, 1025, 25, "", 16);
@@ -321,7 +329,7 @@ void TForm1::clearBtnClick() {
   network_unit::groundContact = 0;
   setWindowTitle(QStringLiteral("Voltaro"));
   msglabel->setText(QString());
-  redrawNetwork();
+  if (!endFaultMark()) redrawNetwork();
   recordChange("clear", before);
   // An empty drawing has nothing to lose, as at start; undo brings the old
   // one back (and with it the question before closing).
@@ -335,6 +343,7 @@ void TForm1::calcBtnClick() {
     msglabel->setText(QStringLiteral("no elements"));
     return;
   }
+  endFaultMark();
   if (QWidget* f = focusWidget()) f->clearFocus();
   // The step trace runs the event loop from inside the analysis: this
   // window may be closed, even destroyed, before the analysis returns.
@@ -353,9 +362,12 @@ void TForm1::calcBtnClick() {
   if (!window) return;
   setCommandsEnabled(true);
   if (calculationAbandoned_) return;
-  msglabel->setText(network_unit::circuitValid
-                        ? QStringLiteral("circuit OK, press VALUES button to show currents and voltages")
-                        : QStringLiteral("circuit error"));
+  if (network_unit::circuitValid) {
+    msglabel->setText(QStringLiteral("circuit OK, press VALUES button to show currents and voltages"));
+  } else {
+    msglabel->setText(circuitErrorText(msglabel->fontMetrics(), msglabel->contentsRect().width()));
+    showFaultMark();
+  }
 }
 
 void TForm1::currentBtnClick() {
@@ -410,7 +422,7 @@ void TForm1::undoCommand() {
     return;
   }
   forgetPointerTargets();
-  redrawNetwork();
+  if (!endFaultMark()) redrawNetwork();
   if (step->withFile) setWindowTitle(QString::fromStdString(step->fileBefore.caption));
   networkChanged();
   msglabel->setText(QStringLiteral("undone: ") + QString::fromStdString(step->name));
@@ -424,7 +436,7 @@ void TForm1::redoCommand() {
     return;
   }
   forgetPointerTargets();
-  redrawNetwork();
+  if (!endFaultMark()) redrawNetwork();
   if (step->withFile) setWindowTitle(QString::fromStdString(step->fileAfter.caption));
   networkChanged();
   msglabel->setText(QStringLiteral("redone: ") + QString::fromStdString(step->name));
@@ -485,6 +497,7 @@ std::string runDialog(QFileDialog* dialog) {
 }  // namespace
 
 void TForm1::openNetwork(const std::function<void()>& load) {
+  endFaultMark();
   history_unit::TStep step;
   step.before = history_unit::takeSnapshot();
   step.fileBefore = {io_unit::fileName, caption_.toStdString()};

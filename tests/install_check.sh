@@ -16,6 +16,7 @@ need share/applications/voltaro.desktop
 need share/icons/hicolor/scalable/apps/voltaro.svg
 for s in 16 32 48 64 128 256; do need "share/icons/hicolor/${s}x${s}/apps/voltaro.png"; done
 need share/voltaro/help/index.html
+need share/voltaro/help/circuit-error-shorted.png
 need share/man/man1/voltaro.1
 need share/mime/packages/voltaro.xml
 if command -v desktop-file-validate >/dev/null; then

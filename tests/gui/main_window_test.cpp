@@ -228,7 +228,7 @@ TEST_F(MainWindow, ValuesAndCalculateWithoutAValidNetwork) {
   add(ekWire, 3, 1);
   ASSERT_EQ(elementCount, 3);
   form->calcBtn->click();
-  EXPECT_EQ(status(), "circuit error");
+  EXPECT_EQ(status(), "circuit error: voltage source 1 is shorted by wires 2, 3");
   EXPECT_EQ(circuitValid, 0);
   form->currentBtn->click();
   EXPECT_EQ(status(), "no valid circuit");
@@ -290,7 +290,7 @@ TEST_F(MainWindow, EditsAfterACalculationKeepItsResult) {
   EXPECT_EQ(status(), "");
   EXPECT_TRUE(results->isVisible());
   form->calcBtn->click();
-  EXPECT_EQ(status(), "circuit error");
+  EXPECT_EQ(status(), "circuit error: voltage source 1 is shorted by wires 4, 5");
   form->currentBtn->click();
   EXPECT_EQ(status(), "no valid circuit");
 }
