@@ -31,6 +31,7 @@
 #include "platform/bevel.h"
 #include "platform/canvas.h"
 #include "platform/paint_box.h"
+#include "platform/scale.h"
 #include "platform/window_place.h"
 #include "result_unit/result_unit.h"
 
@@ -186,7 +187,7 @@ void TForm1::createControls() {
   Image1 = new QLabel(this);
   Image1->setGeometry(16, 16, LOGO_WIDTH, LOGO_HEIGHT);
   Image1->setAttribute(Qt::WA_TranslucentBackground);
-  Image1->setPixmap(QPixmap::fromImage(logoImage()));
+  Image1->setPixmap(QPixmap::fromImage(logoImage(platform::screenScaleOf(*this))));
 
   Label3 = label(this, 104, 16, 59, 18, "software", 16);
 
@@ -250,7 +251,8 @@ int TForm1::tagOf(const QAbstractButton* button) const {
 }
 
 void TForm1::FormCreate() {
-  createBitmaps(PaintBox1->width(), PaintBox1->height(), PaintBox2->width());
+  createBitmaps(PaintBox1->width(), PaintBox1->height(), PaintBox2->width(),
+                platform::screenScaleOf(*this));
   setShowHandler([this](const TRect& r) {
     PaintBox1->update(QRect(r.left, r.top, r.width(), r.height()));
   });

@@ -34,14 +34,14 @@ ShowHandler showHandler;
 
 }  // namespace
 
-void createBitmaps(int width, int height, int cellWidth) {
+void createBitmaps(int width, int height, int cellWidth, int scale) {
   freeBitmaps();
-  baseBitmap = new TBitmap(width, height);
+  baseBitmap = new TBitmap(width, height, scale);
   clearBitmap(baseBitmap);
   drawGrid();
-  viewBitmap = new TBitmap(width, height);
+  viewBitmap = new TBitmap(width, height, scale);
   viewBitmap->canvas().draw(0, 0, *baseBitmap);
-  cellBitmap = new TBitmap(cellWidth, CELL_HEIGHT);
+  cellBitmap = new TBitmap(cellWidth, CELL_HEIGHT, scale);
 }
 
 void freeBitmaps() {

@@ -36,9 +36,11 @@ extern bool lastValid;
 constexpr std::int8_t LABEL_OFFSET[5] = {0, 0, 0, 25, 10};
 
 // Creates base (cleared, with the grid) and view (a copy of base) at the
-// drawing area's size, and the palette cell at cellWidth x CELL_HEIGHT.
+// drawing area's size, and the palette cell at cellWidth x CELL_HEIGHT, all
+// in logical pixels; at scale n each holds n x n pixels per logical pixel,
+// so the screen of that density shows them one to one.
 // The main window calls it at creation and freeBitmaps at destruction.
-void createBitmaps(int width, int height, int cellWidth);
+void createBitmaps(int width, int height, int cellWidth, int scale = 1);
 void freeBitmaps();
 
 // How showView reaches the screen: the drawing area repaints the given

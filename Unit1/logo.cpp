@@ -7,8 +7,9 @@
 
 namespace Unit1 {
 
-QImage logoImage() {
-  QImage img(LOGO_WIDTH, LOGO_HEIGHT, QImage::Format_ARGB32_Premultiplied);
+QImage logoImage(int scale) {
+  QImage img(LOGO_WIDTH * scale, LOGO_HEIGHT * scale, QImage::Format_ARGB32_Premultiplied);
+  img.setDevicePixelRatio(scale);
   img.fill(Qt::transparent);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);

@@ -2,6 +2,7 @@
 // until the main window closes. The commands of the command line run
 // without any window (see command_line.h).
 #include <QApplication>
+#include <QGuiApplication>
 
 #include "Unit1/Unit1.h"
 #include "app/command_line.h"
@@ -16,8 +17,10 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationVersion(QStringLiteral(VOLTARO_VERSION));
   if (command.mode != app::TCommandLine::Mode::Window) return app::runCommandLine(command, argc, argv);
 
-  // Positions and sizes are device pixels, whatever the screen's density.
-  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  // Positions and sizes are logical pixels, scaled with the desktop. A
+  // fractional scale (1.25, 1.5) rounds to a whole one, so every picture is
+  // drawn at the screen's resolution and never resampled.
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
   QApplication app(argc, argv);
   Unit1::TForm1 form1;
   debug_unit::Tdebugform debugform;

@@ -1,11 +1,18 @@
 // One pointer move on the drawing area in each editor state, over a network
 // of 30 elements, beside a full redraw of that network. Argument 0 times
 // the handler alone; 1 also lets the window paint what the handler showed.
+// With --scale=N the window is on a screen scaled by N (the desktop at
+// N x 100 %), so the layers hold N x N pixels per logical pixel.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "Unit1/Unit1.h"
 #include "Unit1/layers.h"
@@ -133,12 +140,49 @@ BENCHMARK(BM_MovePicked)->Arg(0)->Arg(1);
 BENCHMARK(BM_MoveGroundTool)->Arg(0)->Arg(1);
 BENCHMARK(BM_RedrawNetwork)->Arg(0)->Arg(1);
 
+// Takes --scale=N out of the arguments; 1 without it.
+int takeScale(int& argc, char** argv) {
+  int scale = 1;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--scale=", 8) == 0)
+      scale = std::atoi(argv[i] + 8);
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
+  return scale;
+}
+
+// An offscreen screen of 1920 x 1080 logical pixels at the given scale.
+void useScaledScreen(int scale) {
+  const QString config = QDir::temp().filePath(QStringLiteral("voltaro-bench-screen.json"));
+  QFile f(config);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  const std::string json = "{\"screens\":[{\"name\":\"bench\",\"x\":0,\"y\":0,\"width\":" +
+                           std::to_string(1920 * scale) + ",\"height\":" + std::to_string(1080 * scale) +
+                           ",\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":" +
+                           std::to_string(scale) + "}]}";
+  f.write(json.c_str());
+  f.close();
+  setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.toStdString()).c_str(), 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const int scale = takeScale(argc, argv);
+  if (scale > 1)
+    useScaledScreen(scale);
+  else if (!std::getenv("QT_QPA_PLATFORM"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
   QApplication app(argc, argv);
   Unit1::TForm1 form;
+  if (Unit1::baseBitmap->scale() != scale) {
+    std::fprintf(stderr, "the layers have scale %d, not %d\n", Unit1::baseBitmap->scale(), scale);
+    return 1;
+  }
   form.show();
   QApplication::processEvents();
   form.editBtn->click();  // edit mode: the drawing area takes the pointer

@@ -75,11 +75,13 @@ def main():
             ratio_row("calculate %s pruned / exhaustive loop search" % net,
                       analysis.get("%s/pruned:1" % net), analysis.get("%s/pruned:0" % net), None, "(information)")
 
-    pointer = load(directory, "gui_pointer_bench")
-    if pointer is not None:
-        ratio_row("pointer move while dragging, painted / full redrawNetwork, painted",
+    for program, scale in (("gui_pointer_bench", ""), ("gui_pointer_bench_scale2", ", at 200 %")):
+        pointer = load(directory, program)
+        if pointer is None:
+            continue
+        ratio_row("pointer move while dragging, painted / full redrawNetwork, painted" + scale,
                   pointer.get("BM_MoveDragging/1"), pointer.get("BM_RedrawNetwork/1"), 1 / 20, "<= 0.05 (1/20)")
-        ratio_row("pointer move while dragging / full redrawNetwork (handlers only)",
+        ratio_row("pointer move while dragging / full redrawNetwork (handlers only)" + scale,
                   pointer.get("BM_MoveDragging/0"), pointer.get("BM_RedrawNetwork/0"), 1 / 20, "<= 0.05 (1/20)")
     draw = load(directory, "gui_draw_bench")
     if draw is not None:

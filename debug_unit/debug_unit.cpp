@@ -9,6 +9,7 @@
 
 #include "platform/canvas.h"
 #include "platform/paint_box.h"
+#include "platform/scale.h"
 #include "platform/window_place.h"
 
 namespace debug_unit {
@@ -82,7 +83,8 @@ Tdebugform::Tdebugform()
   Label1->setTextFormat(Qt::PlainText);  // "<space>" is text, not markup
 
   // Until the first picture the area shows the window's own background.
-  picture_ = std::make_unique<platform::TBitmap>(debugbox->width(), debugbox->height());
+  picture_ = std::make_unique<platform::TBitmap>(debugbox->width(), debugbox->height(),
+                                                 platform::screenScaleOf(*this));
   platform::TCanvas& c = picture_->canvas();
   c.brush.style = platform::TBrushStyle::Solid;
   c.brush.color = platform::fromQRgb(palette().color(QPalette::Window).rgb());
@@ -103,8 +105,9 @@ const QImage& Tdebugform::traceImage() { return picture_->image(); }
 platform::TCanvas& Tdebugform::traceCanvas() { return picture_->canvas(); }
 
 void Tdebugform::sizePicture(int width, int height) {
-  if (picture_->width() != width || picture_->height() != height) {
-    auto next = std::make_unique<platform::TBitmap>(width, height);
+  const int scale = platform::screenScaleOf(*this);
+  if (picture_->width() != width || picture_->height() != height || picture_->scale() != scale) {
+    auto next = std::make_unique<platform::TBitmap>(width, height, scale);
     platform::TCanvas& c = next->canvas();
     c.brush.style = platform::TBrushStyle::Solid;
     c.brush.color = platform::WHITE;

@@ -54,7 +54,8 @@ class Tdebugform : public QWidget {
   // uncovered, so a pause survives being hidden behind other windows.
   const QImage& traceImage();
   platform::TCanvas& traceCanvas();
-  // Sizes the picture, keeping what fits of the old one; new parts are white.
+  // Sizes the picture, keeping what fits of the old one; new parts are
+  // white. It has the scale of the window's screen.
   void sizePicture(int width, int height);
   // Makes the picture at least this large.
   void growPicture(int width, int height);

@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/scale.h"
+
 namespace platform {
 
 namespace {
@@ -34,6 +36,14 @@ bool clipTo(TRect& r, int w, int h) {
   r.right = std::min(r.right, w);
   r.bottom = std::min(r.bottom, h);
   return r.left < r.right && r.top < r.bottom;
+}
+
+// The device's size in logical pixels: images count their own pixels,
+// widgets already count logical ones.
+QSize logicalSize(const QPaintDevice& d) {
+  if (d.devType() == QInternal::Image)
+    return static_cast<const QImage&>(d).deviceIndependentSize().toSize();
+  return QSize(d.width(), d.height());
 }
 
 }  // namespace
@@ -66,6 +76,7 @@ void TCanvas::release() {
 
 QPainter& TCanvas::painter() {
   if (!painter_.isActive()) {
+    ratio_ = pixelRatioOf(*device_);
     painter_.begin(device_);
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, false);
@@ -74,7 +85,7 @@ QPainter& TCanvas::painter() {
   return painter_;
 }
 
-void TCanvas::applyPen(QPainter& p) {
+void TCanvas::applyPen(QPainter& p) const {
   QPen q(toQColor(pen.color));
   const int w = std::max(pen.width, 1);
   q.setWidth(w);
@@ -99,7 +110,63 @@ void TCanvas::applyBrush(QPainter& p) {
     p.setBrush(toQColor(brush.color));
 }
 
+void TCanvas::fillPen(QPainter& p, const QRect& r) { p.fillRect(r, toQColor(pen.color)); }
+
+QPointF TCanvas::figureShift() const {
+  // At ratio 1 a pen of odd width is centred on a pixel's top-left corner
+  // and covers that pixel; at ratio n it must be centred on the middle of
+  // the n x n pixels that stand for it. An even width covers pixels on
+  // both sides of the corner either way.
+  if (std::max(pen.width, 1) % 2 == 0) return {};
+  const double d = 0.5 - 0.5 / ratio_;
+  return QPointF(d, d);
+}
+
+template <typename Draw>
+void TCanvas::drawEnlarged(const QRect& bounds, Draw draw) {
+  QImage scratch(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+  scratch.fill(Qt::transparent);
+  {
+    QPainter q(&scratch);
+    q.setRenderHint(QPainter::Antialiasing, false);
+    q.translate(-bounds.topLeft());
+    draw(q);
+  }
+  // Without smooth transformation the enlargement repeats whole pixels.
+  painter().drawImage(bounds, scratch);
+}
+
 void TCanvas::moveTo(int x, int y) { penPos_ = QPoint(x, y); }
+
+bool TCanvas::axisLine(QPainter& p, QPoint from, QPoint to) {
+  const bool across = from.y() == to.y();
+  const int a = across ? from.x() : from.y();
+  const int b = across ? to.x() : to.y();
+  const int at = across ? from.y() : from.x();
+  // [first, last] along the line, other extent [lo, hi] across it.
+  const auto fill = [&](int first, int last, int lo, int hi) {
+    const int l = std::min(first, last), r = std::max(first, last);
+    fillPen(p, across ? QRect(QPoint(l, lo), QPoint(r, hi)) : QRect(QPoint(lo, l), QPoint(hi, r)));
+  };
+  const int w = std::max(pen.width, 1);
+  const int step = b > a ? 1 : -1;
+  if (w == 1 && pen.style == TPenStyle::Solid) {
+    fill(a, b - step, at, at);  // the end pixel is left out
+    return true;
+  }
+  if (w == 1) {
+    // Dots of 3 pixels and gaps of 3, counted from the start point.
+    const int n = std::abs(b - a);
+    for (int i = 0; i < n; i += 6) fill(a + step * i, a + step * (std::min(i + 3, n) - 1), at, at);
+    return true;
+  }
+  if (w == 2 && pen.style == TPenStyle::Solid) {
+    // Centred on the line's pixels: one before it, both ends included.
+    fill(std::min(a, b) - 1, std::max(a, b), at - 1, at);
+    return true;
+  }
+  return false;
+}
 
 void TCanvas::lineTo(int x, int y) {
   QPoint from = penPos_;
@@ -107,8 +174,19 @@ void TCanvas::lineTo(int x, int y) {
   penPos_ = to;
   if (from == to) return;
   QPainter& p = painter();
+  const bool axisAligned = from.x() == to.x() || from.y() == to.y();
+  if (axisAligned && axisLine(p, from, to)) return;
+  const int w = std::max(pen.width, 1);
+  if (axisAligned && ratio_ > 1) {
+    const QRect bounds = QRect(from, to).normalized().adjusted(-w, -w, w, w);
+    drawEnlarged(bounds, [&](QPainter& q) {
+      applyPen(q);
+      q.drawLine(from, to);
+    });
+    return;
+  }
   applyPen(p);
-  if (std::max(pen.width, 1) == 1) {
+  if (w == 1) {
     // A line running towards smaller coordinates moves one pixel along its
     // major axis, so the start pixel is in and the end pixel out.
     const int dx = to.x() - from.x();
@@ -122,7 +200,10 @@ void TCanvas::lineTo(int x, int y) {
     from += shift;
     to += shift;
   }
-  p.drawLine(from, to);
+  if (ratio_ == 1)
+    p.drawLine(from, to);
+  else
+    p.drawLine(QLineF(from, to).translated(figureShift()));
 }
 
 void TCanvas::ellipse(int left, int top, int right, int bottom) {
@@ -131,17 +212,39 @@ void TCanvas::ellipse(int left, int top, int right, int bottom) {
   applyBrush(p);
   // Centred on the outermost pixels of the box, so the figure covers
   // left..right-1 and top..bottom-1 with a thin pen.
-  p.drawEllipse(QRectF(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1));
+  const QRectF box(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1);
+  if (ratio_ == 1) {
+    p.drawEllipse(box);
+    return;
+  }
+  // A wide pen reaches half a pixel further than the pixels it covers at
+  // ratio 1; the finer device would show that half, outside the bounds the
+  // drawing code reports.
+  const int reach = (std::max(pen.width, 1) - 1) / 2;
+  p.save();
+  p.setClipRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).normalized().adjusted(
+      -reach, -reach, reach, reach));
+  p.drawEllipse(box);
+  p.restore();
 }
 
 void TCanvas::rectangle(int left, int top, int right, int bottom) {
-  QPainter& p = painter();
-  applyPen(p);
-  applyBrush(p);
-  if (std::max(pen.width, 1) == 1)
-    p.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
-  else
-    p.drawRect(QRectF(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1));
+  QPainter& p = painter();  // also reads the device's ratio
+  const auto draw = [&](QPainter& q) {
+    applyPen(q);
+    applyBrush(q);
+    if (std::max(pen.width, 1) == 1)
+      q.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+    else
+      q.drawRect(QRectF(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1));
+  };
+  if (ratio_ == 1) {
+    draw(p);
+  } else {
+    const int w = std::max(pen.width, 1);
+    drawEnlarged(QRect(QPoint(left, top), QPoint(right, bottom)).normalized().adjusted(-w, -w, w, w),
+                 draw);
+  }
 }
 
 void TCanvas::fillRect(const TRect& r) {
@@ -185,22 +288,32 @@ int TCanvas::textHeight(const std::string&) { return metrics().height(); }
 void TCanvas::copyRect(const TRect& r, const TBitmap& source) {
   TRect c = r;
   if (!clipTo(c, source.width(), source.height())) return;
-  if (!clipTo(c, device_->width(), device_->height())) return;
+  const QSize area = logicalSize(*device_);
+  if (!clipTo(c, area.width(), area.height())) return;
   QPainter& p = painter();
   p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.drawImage(QPoint(c.left, c.top), source.image_, QRect(c.left, c.top, c.width(), c.height()));
+  // The source rectangle counts the image's own pixels: all of them that
+  // make up the logical rectangle.
+  const int s = source.scale();
+  p.drawImage(QRect(c.left, c.top, c.width(), c.height()), source.image_,
+              QRect(c.left * s, c.top * s, c.width() * s, c.height() * s));
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 void TCanvas::draw(int x, int y, const TBitmap& source) {
   QPainter& p = painter();
   p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.drawImage(QPoint(x, y), source.image_);
+  p.drawImage(QRect(x, y, source.width(), source.height()), source.image_);
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-TBitmap::TBitmap(int width, int height)
-    : image_(width, height, QImage::Format_RGB32), canvas_(&image_) {
+TBitmap::TBitmap(int width, int height, int scale)
+    : width_(width),
+      height_(height),
+      scale_(std::max(scale, 1)),
+      image_(width * scale_, height * scale_, QImage::Format_RGB32),
+      canvas_(&image_) {
+  image_.setDevicePixelRatio(scale_);
   image_.fill(Qt::white);
 }
 

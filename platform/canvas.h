@@ -9,6 +9,12 @@
 // - ellipse and rectangle take a box whose right and bottom are exclusive;
 // - textOut puts the text's top-left corner at the point;
 // - copies are one-to-one and clipped to both surfaces.
+//
+// Coordinates are logical pixels. On a device of pixel ratio n (a layer
+// made at scale n, or a window on a screen scaled by n) each logical pixel
+// is n x n device pixels: axis-aligned lines and rectangles cover exactly
+// the logical pixels they cover at ratio 1, while slopes, curves and text are
+// drawn at the device's resolution, so they stay sharp.
 #pragma once
 
 #include <QFont>
@@ -100,7 +106,20 @@ class TCanvas {
 
  private:
   QPainter& painter();
-  void applyPen(QPainter& p);
+  void applyPen(QPainter& p) const;
+  // Fills logical pixels with the pen colour.
+  void fillPen(QPainter& p, const QRect& r);
+  // An axis-aligned line with the pen; false when the pen has no rule of
+  // its own for it.
+  bool axisLine(QPainter& p, QPoint from, QPoint to);
+  // Draws a figure as its pixels at ratio 1, each n x n: `draw` paints with
+  // the pen and brush into a scratch surface at ratio 1; `bounds` must hold
+  // every pixel it paints.
+  template <typename Draw>
+  void drawEnlarged(const QRect& bounds, Draw draw);
+  // Shift of a sloped line drawn at the device's resolution with the pen,
+  // so it stays centred on the pixels it covers at ratio 1.
+  QPointF figureShift() const;
   void applyBrush(QPainter& p);
   // The Qt font of `font`, rebuilt only when its face, height or style change.
   const QFont& qtFont();
@@ -108,6 +127,7 @@ class TCanvas {
 
   QPaintDevice* device_;
   QPainter painter_;
+  int ratio_ = 1;  // of the device, read when painting starts
   QPoint penPos_;
   TFont fontKey_;
   QFont qtFont_;
@@ -115,14 +135,17 @@ class TCanvas {
 };
 
 // A 32-bit off-screen bitmap with its own canvas.
+// At scale n its image has n times the logical size in each direction and
+// device pixel ratio n; width and height are logical.
 class TBitmap {
  public:
-  TBitmap(int width, int height);
+  TBitmap(int width, int height, int scale = 1);
   TBitmap(const TBitmap&) = delete;
   TBitmap& operator=(const TBitmap&) = delete;
 
-  int width() const { return image_.width(); }
-  int height() const { return image_.height(); }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int scale() const { return scale_; }
   TCanvas& canvas() { return canvas_; }
   // Ends painting first, so the pixels are final and a copy of the image
   // does not share memory with an open painter.
@@ -130,6 +153,9 @@ class TBitmap {
 
  private:
   friend class TCanvas;
+  int width_;
+  int height_;
+  int scale_;
   QImage image_;
   TCanvas canvas_;
 };

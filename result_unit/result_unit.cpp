@@ -7,6 +7,7 @@
 #include "platform/canvas.h"
 #include "platform/number_format.h"
 #include "platform/paint_box.h"
+#include "platform/scale.h"
 #include "platform/window_place.h"
 
 namespace result_unit {
@@ -82,7 +83,8 @@ Tresultform::Tresultform()
 // results, and the window is hidden until then.
 platform::TBitmap& Tresultform::table() {
   if (!table_) {
-    table_ = std::make_unique<platform::TBitmap>(TABLE_WIDTH, TABLE_HEIGHT);
+    table_ = std::make_unique<platform::TBitmap>(TABLE_WIDTH, TABLE_HEIGHT,
+                                                 platform::screenScaleOf(*this));
     platform::TCanvas& c = table_->canvas();
     c.brush.color = platform::WHITE;
     c.brush.style = platform::TBrushStyle::Solid;

@@ -72,6 +72,18 @@ inline Diff diff(const QImage& a, const QImage& b) {
   return d;
 }
 
+// The picture with every pixel repeated n x n times: what a picture at
+// scale 1 looks like when merely magnified.
+inline QImage enlarged(const QImage& img, int n) {
+  QImage out(img.width() * n, img.height() * n, QImage::Format_RGB32);
+  for (int y = 0; y < out.height(); ++y) {
+    const auto* src = reinterpret_cast<const QRgb*>(img.constScanLine(y / n));
+    auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x) dst[x] = src[x / n];
+  }
+  return out;
+}
+
 // Columns (or rows) of one row (column) that have the given colour.
 inline std::string runs(const QImage& img, int fixed, bool row, platform::TColor c) {
   std::string out;
