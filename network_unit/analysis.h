@@ -49,6 +49,10 @@ void eliminate(TMatrix& a, int n, int m, bool traced);
 // Divides every non-zero diagonal into its right-hand side; false when some
 // diagonal is zero.
 bool normalize(TMatrix& a, int n);
+// Applies the last elimination's row operations and normalisation to
+// another right-hand side rhs[1..m]: the same result as eliminating and
+// normalising a copy of the matrix with that right-hand side.
+void eliminateRightHandSide(double rhs[]);
 
 // Refinement of the currents against the system as assembled.
 void keepAssembledSystem();

@@ -45,14 +45,41 @@ int pivotRow(const TMatrix& a, int j, int m) {
   return pivot;
 }
 
+// The row operations of the last elimination, in order, and the diagonals
+// that normalisation divided by: enough to eliminate another right-hand side
+// against the same matrix without touching its coefficients again.
+struct TRowOperation {
+  bool exchange;  // swap the rows; otherwise row -= factor * pivotRow
+  std::uint8_t row;
+  std::uint8_t pivotRow;
+  double factor;
+};
+constexpr int MAX_ROW_OPERATIONS = MAX_ELEMENTS * (1 + 2 * MAX_EQUATIONS);
+TRowOperation rowOperations[MAX_ROW_OPERATIONS];
+int rowOperationCount = 0;
+double diagonals[MAX_ELEMENTS + 1];
+int eliminatedColumns = 0;
+
+void recordExchange(int i, int j) {
+  rowOperations[rowOperationCount++] =
+      TRowOperation{true, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(j), 0.0};
+}
+
+void recordSubtraction(int r, int p, double f) {
+  rowOperations[rowOperationCount++] =
+      TRowOperation{false, static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(p), f};
+}
+
 void sweepDown(TMatrix& a, int n, int m, bool traced) {
   for (int j = 1; j <= n; ++j) {
     const int i = pivotRow(a, j, m);
     if (i == 0) continue;
     for (int c = 0; c <= n; ++c) std::swap(a[c][i], a[c][j]);
+    if (i != j) recordExchange(i, j);
     for (int r = j + 1; r <= m; ++r) {
       if (a[j][r] == 0.0) continue;
       const double f = a[j][r] / a[j][j];
+      recordSubtraction(r, j, f);
       a[j][r] = 0.0;
       a[0][r] = subtractScaled(a[0][r], f, a[0][j]);
       for (int c = j + 1; c <= n; ++c) a[c][r] = subtractScaled(a[c][r], f, a[c][j]);
@@ -79,6 +106,7 @@ void sweepUp(TMatrix& a, int n, int m, bool traced) {
     for (int r = p - 1; r >= 1; --r) {
       if (a[j][r] == 0.0) continue;
       const double f = a[j][r] / a[j][p];
+      recordSubtraction(r, p, f);
       a[j][r] = 0.0;
       a[0][r] = subtractScaled(a[0][r], f, a[0][p]);
       for (int c = j - 1; c >= 1; --c) a[c][r] = subtractScaled(a[c][r], f, a[c][p]);
@@ -93,6 +121,8 @@ void sweepUp(TMatrix& a, int n, int m, bool traced) {
 }  // namespace
 
 void eliminate(TMatrix& a, int n, int m, bool traced) {
+  rowOperationCount = 0;
+  eliminatedColumns = n;
   sweepDown(a, n, m, traced);
   sweepUp(a, n, m, traced);
 }
@@ -100,6 +130,7 @@ void eliminate(TMatrix& a, int n, int m, bool traced) {
 bool normalize(TMatrix& a, int n) {
   bool allDiagonals = true;
   for (int j = 1; j <= n; ++j) {
+    diagonals[j] = a[j][j];
     if (a[j][j] != 0.0) {
       a[0][j] = a[0][j] / a[j][j];
       a[j][j] = 1.0;
@@ -108,6 +139,18 @@ bool normalize(TMatrix& a, int n) {
     }
   }
   return allDiagonals;
+}
+
+void eliminateRightHandSide(double rhs[]) {
+  for (int k = 0; k < rowOperationCount; ++k) {
+    const TRowOperation& op = rowOperations[k];
+    if (op.exchange)
+      std::swap(rhs[op.row], rhs[op.pivotRow]);
+    else
+      rhs[op.row] = subtractScaled(rhs[op.row], op.factor, rhs[op.pivotRow]);
+  }
+  for (int j = 1; j <= eliminatedColumns; ++j)
+    if (diagonals[j] != 0.0) rhs[j] = rhs[j] / diagonals[j];
 }
 
 void solveEquations() {
@@ -126,7 +169,7 @@ void solveEquations() {
 
   // The currents are unique and consistent exactly when no loop is made of
   // zero-impedance elements; rounding decides nothing here.
-  if (circuitValid && zeroImpedanceLoopFree()) {
+  if (circuitValid && zeroImpedanceLoopFree() && currentsFinite()) {
     refineCurrents();
     clearCurrentsOnNoLoop();
     circuitValid = currentsFinite() && currentsSatisfyEquations();
