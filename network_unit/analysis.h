@@ -30,8 +30,9 @@ void traceClear();
 void traceFoundLoop();
 void traceEquations(const std::string& caption);
 
-// No chain of other elements joins the element's two contacts.
-bool liesOnNoLoop(std::uint8_t element);
+// The elements that no loop runs through (no chain of other elements joins
+// their two contacts), as bits 1..30; contactElements must be current.
+std::uint32_t elementsOnNoLoop();
 
 // The loop's voltage-law row would hold nothing but zeros.
 bool loopRowIsZero(const TLoop& loop);

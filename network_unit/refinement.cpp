@@ -119,8 +119,9 @@ bool currentsSatisfyEquations() {
 }
 
 void clearCurrentsOnNoLoop() {
+  const std::uint32_t onNoLoop = elementsOnNoLoop();
   for (int e = 1; e <= assembledColumns; ++e)
-    if (liesOnNoLoop(static_cast<std::uint8_t>(e))) equations[0][e] = 0.0;
+    if (onNoLoop & (std::uint32_t{1} << e)) equations[0][e] = 0.0;
 }
 
 }  // namespace network_unit
