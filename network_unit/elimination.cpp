@@ -32,6 +32,38 @@ double subtractScaled(double a, double f, double b) {
   return result;
 }
 
+// The coefficient columns first..last that a row operation with pivot row p
+// has to touch: those where row p is not 0.0. Subtracting a finite multiple
+// of 0.0 leaves an entry as it is (but for -0.0 becoming 0.0, which no
+// picture or later step can tell apart).
+struct TPivotColumns {
+  int first;
+  int last;
+  int count;
+  std::uint8_t columns[MAX_ELEMENTS];
+};
+
+void collectPivotColumns(const TMatrix& a, int p, int first, int last, TPivotColumns& out) {
+  out.first = first;
+  out.last = last;
+  out.count = 0;
+  for (int c = first; c <= last; ++c)
+    if (a[c][p] != 0.0) out.columns[out.count++] = static_cast<std::uint8_t>(c);
+}
+
+// Row r minus f times row p, right-hand side included.
+void subtractRow(TMatrix& a, int r, int p, double f, const TPivotColumns& pivot) {
+  a[0][r] = subtractScaled(a[0][r], f, a[0][p]);
+  if (std::isfinite(f)) {
+    for (int k = 0; k < pivot.count; ++k) {
+      const int c = pivot.columns[k];
+      a[c][r] = subtractScaled(a[c][r], f, a[c][p]);
+    }
+  } else {  // an infinite factor times 0.0 is NaN, so every entry changes
+    for (int c = pivot.first; c <= pivot.last; ++c) a[c][r] = subtractScaled(a[c][r], f, a[c][p]);
+  }
+}
+
 // First row among j..m with the largest magnitude in column j, or 0.
 int pivotRow(const TMatrix& a, int j, int m) {
   int pivot = 0;
@@ -76,13 +108,14 @@ void sweepDown(TMatrix& a, int n, int m, bool traced) {
     if (i == 0) continue;
     for (int c = 0; c <= n; ++c) std::swap(a[c][i], a[c][j]);
     if (i != j) recordExchange(i, j);
+    TPivotColumns pivot;
+    collectPivotColumns(a, j, j + 1, n, pivot);
     for (int r = j + 1; r <= m; ++r) {
       if (a[j][r] == 0.0) continue;
       const double f = a[j][r] / a[j][j];
       recordSubtraction(r, j, f);
       a[j][r] = 0.0;
-      a[0][r] = subtractScaled(a[0][r], f, a[0][j]);
-      for (int c = j + 1; c <= n; ++c) a[c][r] = subtractScaled(a[c][r], f, a[c][j]);
+      subtractRow(a, r, j, f, pivot);
       if (traced) {
         traceClear();
         traceEquations(kSweepDown);
@@ -103,13 +136,14 @@ void sweepUp(TMatrix& a, int n, int m, bool traced) {
   for (int j = n; j >= 2; --j) {
     const int p = upwardPivotRow(a, j, m);
     if (p == 0) continue;
+    TPivotColumns pivot;
+    collectPivotColumns(a, p, 1, j - 1, pivot);
     for (int r = p - 1; r >= 1; --r) {
       if (a[j][r] == 0.0) continue;
       const double f = a[j][r] / a[j][p];
       recordSubtraction(r, p, f);
       a[j][r] = 0.0;
-      a[0][r] = subtractScaled(a[0][r], f, a[0][p]);
-      for (int c = j - 1; c >= 1; --c) a[c][r] = subtractScaled(a[c][r], f, a[c][p]);
+      subtractRow(a, r, p, f, pivot);
       if (traced) {
         traceClear();
         traceEquations(kSweepUp);
