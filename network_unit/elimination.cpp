@@ -32,6 +32,14 @@ double subtractScaled(double a, double f, double b) {
   return result;
 }
 
+// A picture after a row operation. The trace points test stepTrace each
+// time; testing it here first spares the calls on every untraced step.
+void tracePicture(const std::string& caption) {
+  if (!stepTrace) return;
+  traceClear();
+  traceEquations(caption);
+}
+
 // The coefficient columns first..last that a row operation with pivot row p
 // has to touch: those where row p is not 0.0. Subtracting a finite multiple
 // of 0.0 leaves an entry as it is (but for -0.0 becoming 0.0, which no
@@ -103,10 +111,17 @@ void recordSubtraction(int r, int p, double f) {
 }
 
 void sweepDown(TMatrix& a, int n, int m, bool traced) {
+  // Left of column j both exchanged rows hold zeros, once every column
+  // before had a pivot (a column left alone may keep a NaN below).
+  bool everyColumnPivoted = true;
   for (int j = 1; j <= n; ++j) {
     const int i = pivotRow(a, j, m);
-    if (i == 0) continue;
-    for (int c = 0; c <= n; ++c) std::swap(a[c][i], a[c][j]);
+    if (i == 0) {
+      everyColumnPivoted = false;
+      continue;
+    }
+    std::swap(a[0][i], a[0][j]);
+    for (int c = everyColumnPivoted ? j : 1; c <= n; ++c) std::swap(a[c][i], a[c][j]);
     if (i != j) recordExchange(i, j);
     TPivotColumns pivot;
     collectPivotColumns(a, j, j + 1, n, pivot);
@@ -116,10 +131,7 @@ void sweepDown(TMatrix& a, int n, int m, bool traced) {
       recordSubtraction(r, j, f);
       a[j][r] = 0.0;
       subtractRow(a, r, j, f, pivot);
-      if (traced) {
-        traceClear();
-        traceEquations(kSweepDown);
-      }
+      if (traced) tracePicture(kSweepDown);
     }
   }
 }
@@ -144,10 +156,7 @@ void sweepUp(TMatrix& a, int n, int m, bool traced) {
       recordSubtraction(r, p, f);
       a[j][r] = 0.0;
       subtractRow(a, r, p, f, pivot);
-      if (traced) {
-        traceClear();
-        traceEquations(kSweepUp);
-      }
+      if (traced) tracePicture(kSweepUp);
     }
   }
 }
