@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -23,6 +24,7 @@
 #include "Unit1/layers.h"
 #include "Unit1/logo.h"
 #include "Unit1/palette.h"
+#include "Unit1/pointer_editing.h"
 #include "debug_unit/debug_unit.h"
 #include "network_unit/network_unit.h"
 #include "platform/bevel.h"
@@ -101,6 +103,10 @@ QCheckBox* checkBox(QWidget* parent, int y, const char* text) {
 }
 
 QString fromLocal(const std::string& s) { return QFile::decodeName(QByteArray::fromStdString(s)); }
+
+bool drawingPointerHeld() {
+  return editorState == esPressed || editorState == esDragging || editorState == esPicked;
+}
 
 }  // namespace
 
@@ -242,6 +248,7 @@ void TForm1::FormCreate() {
   // Every number text uses "." whatever the user's locale: our own
   // conversions never look at it, and this keeps the C library's in line.
   std::setlocale(LC_NUMERIC, "C");
+  history_unit::history.clear();
   setWindowTitle(QStringLiteral("Voltaro"));
   msglabel->setText(QStringLiteral("welcome at the Voltaro"));
 }
@@ -281,6 +288,10 @@ void TForm1::setCommandsEnabled(bool enabled) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  if (history_unit::history.modified() && !maySaveBeforeClose()) {
+    event->ignore();
+    return;
+  }
   if (calculationRunning) {
     calculationAbandoned_ = true;
     debug_unit::stopTrace();
@@ -288,13 +299,31 @@ void TForm1::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
+bool TForm1::maySaveBeforeClose() {
+  const QMessageBox::StandardButton answer = QMessageBox::warning(
+      this, QStringLiteral("Voltaro"),
+      QStringLiteral("The network has been modified.\nDo you want to save your changes?"),
+      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+  switch (answer) {
+    case QMessageBox::Save: return saveCommand();
+    case QMessageBox::Discard: return true;
+    default: return false;
+  }
+}
+
 void TForm1::clearBtnClick() {
   if (calculationRunning) return;
+  const history_unit::TNetworkSnapshot before = history_unit::takeSnapshot();
   network_unit::clearNetwork();
   network_unit::groundContact = 0;
   setWindowTitle(QStringLiteral("Voltaro"));
   msglabel->setText(QString());
   redrawNetwork();
+  recordChange("clear", before);
+  // An empty drawing has nothing to lose, as at start; undo brings the old
+  // one back (and with it the question before closing).
+  history_unit::history.markSaved();
+  showModified();
 }
 
 void TForm1::calcBtnClick() {
@@ -341,16 +370,29 @@ void TForm1::editBtnClick(QAbstractButton* button) {
   clearPaletteSelection();
   editMode = button->isChecked() ? static_cast<std::uint8_t>(tagOf(button)) : 0;
   switch (editMode) {
-    case 1:
+    case 1: {
+      history_unit::TStep step;
+      step.before = history_unit::takeSnapshot();
+      step.fileBefore = {io_unit::fileName, caption_.toStdString()};
       io_unit::loadNetwork();
       button->setChecked(false);
       setWindowTitle(QStringLiteral("Voltaro:") + fromLocal(io_unit::fileName));
-      if (io_unit::loadSucceeded) redrawNetwork();
+      if (io_unit::loadSucceeded) {
+        forgetPointerTargets();
+        redrawNetwork();
+        step.name = "open";
+        step.after = history_unit::takeSnapshot();
+        step.withFile = true;
+        step.fileAfter = {io_unit::fileName, caption_.toStdString()};
+        history_unit::history.record(std::move(step));
+        history_unit::history.markSaved();
+        networkChanged();
+      }
       break;
+    }
     case 2:
-      io_unit::saveNetwork();
+      saveCommand();
       button->setChecked(false);
-      setWindowTitle(QStringLiteral("Voltaro:") + fromLocal(io_unit::fileName));
       break;
     case 4:
       // Whether the browser could be started is not reported.
@@ -359,6 +401,59 @@ void TForm1::editBtnClick(QAbstractButton* button) {
     default:  // 3: edit stays on; 0: a button was set up
       break;
   }
+}
+
+bool TForm1::saveCommand() {
+  io_unit::saveNetwork();
+  setWindowTitle(QStringLiteral("Voltaro:") + fromLocal(io_unit::fileName));
+  if (io_unit::saveSucceeded) history_unit::history.markSaved();
+  showModified();
+  return io_unit::saveSucceeded;
+}
+
+void TForm1::undoCommand() {
+  if (!commandKeysAllowed()) return;
+  const history_unit::TStep* step = history_unit::history.undo();
+  if (!step) {
+    msglabel->setText(QStringLiteral("nothing to undo"));
+    return;
+  }
+  forgetPointerTargets();
+  redrawNetwork();
+  if (step->withFile) setWindowTitle(QString::fromStdString(step->fileBefore.caption));
+  networkChanged();
+  msglabel->setText(QStringLiteral("undone: ") + QString::fromStdString(step->name));
+}
+
+void TForm1::redoCommand() {
+  if (!commandKeysAllowed()) return;
+  const history_unit::TStep* step = history_unit::history.redo();
+  if (!step) {
+    msglabel->setText(QStringLiteral("nothing to redo"));
+    return;
+  }
+  forgetPointerTargets();
+  redrawNetwork();
+  if (step->withFile) setWindowTitle(QString::fromStdString(step->fileAfter.caption));
+  networkChanged();
+  msglabel->setText(QStringLiteral("redone: ") + QString::fromStdString(step->name));
+}
+
+void TForm1::networkChanged() { showModified(); }
+
+void TForm1::showModified() {
+  settingCaption_ = true;
+  setWindowTitle(history_unit::history.modified() ? caption_ + QLatin1Char('*') : caption_);
+  settingCaption_ = false;
+}
+
+// Every caption the commands set becomes the base that the "*" follows.
+void TForm1::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::WindowTitleChange && !settingCaption_) {
+    caption_ = windowTitle();
+    if (history_unit::history.modified()) showModified();
+  }
+  QWidget::changeEvent(event);
 }
 
 QFileDialog* TForm1::SaveDialog1() {
@@ -403,8 +498,37 @@ std::string TForm1::chooseOpenPath() { return runDialog(OpenDialog1()); }
 void TForm1::showStatus(const std::string& text) { msglabel->setText(fromLocal(text)); }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && previewKey(watched, event)) return true;
+  if (event->type() == QEvent::KeyPress &&
+      (commandKey(watched, event) || previewKey(watched, event)))
+    return true;
   return QWidget::eventFilter(watched, event);
+}
+
+bool TForm1::commandKeysAllowed() const {
+  return !calculationRunning && !pointerRefused_ && !drawingPointerHeld() &&
+         QApplication::activeModalWidget() == nullptr;
+}
+
+// The keys act whichever control of this window has the focus (a value box
+// would take Ctrl+Z as its own undo) and never reach that control.
+bool TForm1::commandKey(QObject* receiver, QEvent* event) {
+  auto* w = qobject_cast<QWidget*>(receiver);
+  if (!w || w->window() != this) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  const QKeyCombination k = key->keyCombination();
+  if (key->matches(QKeySequence::Undo)) {
+    undoCommand();
+  } else if (key->matches(QKeySequence::Redo) || k == (Qt::CTRL | Qt::Key_Y) ||
+             k == (Qt::CTRL | Qt::SHIFT | Qt::Key_Z)) {
+    redoCommand();
+  } else if (key->matches(QKeySequence::Save)) {
+    if (commandKeysAllowed()) SaveBtn->click();
+  } else if (key->matches(QKeySequence::Open)) {
+    if (commandKeysAllowed()) openBtn->click();
+  } else {
+    return false;
+  }
+  return true;
 }
 
 // Runs FormKeyPress on the characters of a key typed into a control of this
@@ -433,6 +557,16 @@ bool TForm1::previewKey(QObject* receiver, QEvent* event) {
     replacingKey_ = false;
   }
   return true;
+}
+
+void recordChange(const char* name, const history_unit::TNetworkSnapshot& before) {
+  history_unit::TStep step;
+  step.after = history_unit::takeSnapshot();
+  if (history_unit::sameNetwork(before, step.after)) return;
+  step.name = name;
+  step.before = before;
+  history_unit::history.record(std::move(step));
+  Form1->networkChanged();
 }
 
 void showRegistrationStatus(std::uint8_t status) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "history_unit/history_unit.h"
 #include "io_unit/io_unit.h"
 
 class QAbstractButton;
@@ -91,6 +92,17 @@ class TForm1 : public QWidget, public io_unit::FileDialogs {
   void currentBtnClick();
   void editBtnClick(QAbstractButton* button);
 
+  // Ctrl+Z and Ctrl+Shift+Z / Ctrl+Y: one step back or forward in the
+  // history, redrawing the whole network; the results stay as they are.
+  void undoCommand();
+  void redoCommand();
+  // What "save" does after its button went down; true when the file was
+  // written.
+  bool saveCommand();
+  // Called after every change of the network: a recorded edit, clear, open,
+  // undo and redo. Keeps the caption's mark of unsaved changes up to date.
+  void networkChanged();
+
   // The Tag of a mode button (1..4), 0 for anything else.
   int tagOf(const QAbstractButton* button) const;
 
@@ -103,11 +115,19 @@ class TForm1 : public QWidget, public io_unit::FileDialogs {
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void createControls();
   void modeButtonClicked(int tag);
   bool previewKey(QObject* receiver, QEvent* event);
+  // Undo, redo, save and open keys typed anywhere in this window.
+  bool commandKey(QObject* receiver, QEvent* event);
+  // Not while a calculation runs, a drag is under way or a dialog is open.
+  bool commandKeysAllowed() const;
+  // Asks whether to save unsaved changes; false when the window must stay.
+  bool maySaveBeforeClose();
+  void showModified();
   void setCommandsEnabled(bool enabled);
   // False while a press refused during a calculation is still held: its
   // moves and release are refused too, so the editor never sees half a drag.
@@ -121,10 +141,17 @@ class TForm1 : public QWidget, public io_unit::FileDialogs {
   // Set when the window closes in the middle of a calculation: the rest of
   // it runs untraced and writes nothing to the window.
   bool calculationAbandoned_ = false;
+  // The caption as the commands set it; a "*" follows it while modified.
+  QString caption_;
+  bool settingCaption_ = false;
 };
 
 // The one main window of the run.
 extern TForm1* Form1;
+
+// Records a change of the network that has just been made as one history
+// step (nothing when the tables are as they were) and calls networkChanged.
+void recordChange(const char* name, const history_unit::TNetworkSnapshot& before);
 
 // The status-line text of a registration status (see registerElement).
 void showRegistrationStatus(std::uint8_t status);

@@ -87,7 +87,17 @@ void drawAddition() {
   showView();
 }
 
+const char* changeName(std::uint8_t status) {
+  switch (status) {
+    case nu::rsDeleted: return "element deleted";
+    case nu::rsReplaced: return "element replaced";
+    case nu::rsAdded: return "element added";
+    default: return nullptr;
+  }
+}
+
 void commit() {
+  const history_unit::TNetworkSnapshot before = history_unit::takeSnapshot();
   const std::uint8_t status = nu::registerElement(pendingElement, startX, startY, endX, endY);
   switch (status) {
     case nu::rsDeleted:
@@ -104,6 +114,7 @@ void commit() {
       break;
   }
   showRegistrationStatus(status);
+  if (const char* name = changeName(status)) recordChange(name, before);
 }
 
 void idleMove() {
@@ -193,6 +204,7 @@ void groundPress() {
   const std::uint8_t g = nu::groundContact;
   const std::uint8_t c = pendingElement.ctIn;  // snapped at the last move
   if (c == 0) return;
+  const history_unit::TNetworkSnapshot before = history_unit::takeSnapshot();
   if (g != 0) {
     nu::groundContact = 0;
     redrawNetwork();
@@ -205,6 +217,7 @@ void groundPress() {
   }
   restoreView();
   showView();
+  recordChange(g == 0 ? "ground placed" : g == c ? "ground removed" : "ground moved", before);
 }
 
 // Takes the value and label of the element about to be drawn from the
@@ -325,6 +338,13 @@ void groundStep() {
     case meUp: editorState = esIdle; break;
     default: break;
   }
+}
+
+void forgetPointerTargets() {
+  if (editorState == esOverElement) editorState = esIdle;
+  hoverElement = 0;
+  pendingElement.ctIn = 0;
+  pendingElement.ctOut = 0;
 }
 
 void TForm1::PaintBox1MouseMove(Qt::MouseButtons, int x, int y) {

@@ -53,5 +53,9 @@ void snapEnd(int which);
 bool elementAt(std::int16_t x, std::int16_t y);
 void editorStep();
 void groundStep();
+// The tables changed under a resting pointer (undo, redo, open): the contact
+// and the element it was over may be gone, so the next move finds them
+// afresh.
+void forgetPointerTargets();
 
 }  // namespace Unit1

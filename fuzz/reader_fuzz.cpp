@@ -1,6 +1,7 @@
 // Fuzzes the network file reader. A file the reader rejects must leave the
 // network on screen exactly as it was; a file it accepts must leave tables
-// that hold no out-of-range number and that save and load back unchanged.
+// that hold no out-of-range number, no element on a free contact, and that
+// save and load back unchanged.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +71,7 @@ void checkLoadedTables() {
     if (el.kind < ekWire || el.kind > ekVoltage) fail("kind");
     if (!contactFits(el.ctIn) || !contactFits(el.ctOut) || el.ctIn == el.ctOut)
       fail("element contacts");
+    if (!contacts[el.ctIn].used || !contacts[el.ctOut].used) fail("element on a free contact");
     if (!std::isfinite(el.value) || (el.kind == ekResistor && el.value < 0.0)) fail("value");
     if (el.text.length > MAX_TEXT) fail("label length");
     for (int j = 0; j < el.text.length; ++j)

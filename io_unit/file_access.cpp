@@ -36,6 +36,8 @@ class Descriptor {
   int fd_;
 };
 
+bool isRegularFile(const struct stat& st) { return S_ISREG(st.st_mode); }
+
 std::string folderOf(const std::string& path) {
   const auto slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -75,15 +77,6 @@ bool writeAll(int fd, const std::uint8_t* bytes, int count) {
     written += static_cast<int>(n);
   }
   return true;
-}
-
-// A device or pipe has no saved contents to lose and cannot be replaced by
-// a rename without destroying it: it is written directly.
-bool writeInPlace(const std::string& path, const std::uint8_t* bytes) {
-  Descriptor fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-  if (fd.get() < 0) return false;
-  if (!writeAll(fd.get(), bytes, RECORD_BYTES)) return false;
-  return fd.close();
 }
 
 // Creates a new file next to the target; the name is ours alone (O_EXCL).
@@ -126,8 +119,14 @@ bool writeReplacing(const std::string& target, const struct stat* old,
 }  // namespace
 
 bool readRecordFile(const std::string& path, std::uint8_t (&bytes)[RECORD_BYTES]) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Only a regular file is read. Opening a pipe would wait for a writer and
+  // opening a device can act on it, so both are refused before opening; the
+  // open itself never waits, and the check is repeated on what it opened.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !isRegularFile(st)) return false;
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) return false;
+  if (::fstat(fd.get(), &st) != 0 || !isRegularFile(st)) return false;
   std::size_t got = 0;
   while (got < RECORD_BYTES) {
     const ssize_t n = ::read(fd.get(), bytes + got, RECORD_BYTES - got);
@@ -146,9 +145,10 @@ bool writeRecordFile(const std::string& path, const std::uint8_t (&bytes)[RECORD
     if (errno != ENOENT) return false;
     return writeReplacing(target, nullptr, bytes);
   }
-  if (S_ISREG(old.st_mode)) return writeReplacing(target, &old, bytes);
-  if (S_ISDIR(old.st_mode)) return false;
-  return writeInPlace(target, bytes);
+  // A pipe, a device or a folder is never written: a pipe without a reader
+  // would hold the save for ever.
+  if (!isRegularFile(old)) return false;
+  return writeReplacing(target, &old, bytes);
 }
 
 }  // namespace io_unit

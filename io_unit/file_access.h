@@ -8,14 +8,17 @@
 
 namespace io_unit {
 
-// Reads the first RECORD_BYTES bytes of the file. False when the file cannot
-// be opened or read or is shorter; a longer file is fine.
+// Reads the first RECORD_BYTES bytes of a regular file (or of the file a
+// symbolic link leads to). False at once for anything else, and when the
+// file cannot be opened or read or is shorter; a longer file is fine.
 bool readRecordFile(const std::string& path, std::uint8_t (&bytes)[RECORD_BYTES]);
 
 // Replaces the file with bytes. A regular file (or the file a symbolic link
 // leads to) is replaced in one rename by a fully written and flushed copy
 // with the old file's permission bits, so a failure at any point leaves the
-// old file as it was. False on any failure.
+// old file as it was; a name that does not exist yet is created the same
+// way. Any other target (a pipe, a device, a folder) is refused at once and
+// left alone. False on any failure.
 bool writeRecordFile(const std::string& path, const std::uint8_t (&bytes)[RECORD_BYTES]);
 
 // Test hook: when not negative, the writer fails as on a full disk once this

@@ -56,12 +56,16 @@ double groupValue(int word) {
 
 bool contactNumberFits(int n) { return n >= 1 && n <= MAX_CONTACTS; }
 
-bool elementFits(int word) {
+// An element must join two different contacts that the file lists: an
+// element on an unlisted contact would leave that number free for the next
+// drawn element to join without a sign on the drawing.
+bool elementFits(int word, const bool (&listed)[MAX_CONTACTS + 1]) {
   const int kind = recordByte(word * 4);
   const int in = recordByte(word * 4 + 1);
   const int out = recordByte(word * 4 + 2);
   if (kind != ekWire && kind != ekResistor && kind != ekVoltage) return false;
   if (!contactNumberFits(in) || !contactNumberFits(out) || in == out) return false;
+  if (!listed[in] || !listed[out]) return false;
   // No drawn network holds a non-finite value or a negative resistance, and
   // the analysis relies on neither occurring.
   const double value = groupValue(word);
@@ -108,7 +112,9 @@ void encodeRecord() {
     if (contacts[n].used) fileRecord[word++] = contactWord(n, contacts[n]);
   fileRecord[CONTACT_COUNT_WORD] = static_cast<std::uint32_t>(word - FIRST_CONTACT_WORD);
 
-  for (int k = 1; k <= elementCount; ++k, word += GROUP_WORDS)
+  // The count is written as it stands, so that a count beyond the table
+  // fails recordFitsTables; only the table's own elements are encoded.
+  for (int k = 1; k <= elementCount && k <= MAX_ELEMENTS; ++k, word += GROUP_WORDS)
     encodeElement(word, elements[k]);
 }
 
@@ -124,11 +130,15 @@ bool recordFitsTables() {
   if (contactCount > MAX_CONTACTS || count > MAX_ELEMENTS) return false;
   if (lowByte(GROUND_WORD) > MAX_CONTACTS) return false;
 
+  bool listed[MAX_CONTACTS + 1] = {};
   int word = FIRST_CONTACT_WORD;
-  for (int i = 0; i < contactCount; ++i, ++word)
-    if (!contactNumberFits(recordByte(word * 4))) return false;
+  for (int i = 0; i < contactCount; ++i, ++word) {
+    const int n = recordByte(word * 4);
+    if (!contactNumberFits(n)) return false;
+    listed[n] = true;
+  }
   for (int k = 1; k <= count; ++k, word += GROUP_WORDS)
-    if (!elementFits(word)) return false;
+    if (!elementFits(word, listed)) return false;
   return true;
 }
 

@@ -18,8 +18,10 @@ void encodeRecord();
 bool signatureMatches();
 
 // Every count, contact, kind, ground and value of fileRecord fits the
-// tables. Checked for the whole record before the tables are touched, so a
-// damaged file never half-loads and never writes outside a table.
+// tables, and every element joins two different contacts that have a
+// contact word. Checked for the whole record before the tables are touched,
+// so a damaged file never half-loads and never writes outside a table; the
+// writer checks the record it made in the same way.
 bool recordFitsTables();
 
 // Replaces the network with fileRecord. Only for a record that passed both

@@ -8,6 +8,7 @@ namespace io_unit {
 
 std::string fileName;
 bool loadSucceeded = false;
+bool saveSucceeded = false;
 
 namespace {
 
@@ -24,9 +25,12 @@ void installFileDialogs(FileDialogs* d) { dialogs = d; }
 
 std::string saveNetworkTo(const std::string& path) {
   encodeRecord();
+  // Tables the reader would refuse are never written: such a file could not
+  // be opened again, and writing it would replace a file that can.
   std::uint8_t bytes[RECORD_BYTES];
   recordToBytes(bytes);
-  if (!writeRecordFile(path, bytes)) {
+  saveSucceeded = recordFitsTables() && writeRecordFile(path, bytes);
+  if (!saveSucceeded) {
     fileName.clear();
     return "write error";
   }
@@ -47,6 +51,7 @@ std::string loadNetworkFrom(const std::string& path) {
 }
 
 void saveNetwork() {
+  saveSucceeded = false;
   if (!dialogs) return;
   const std::string path = dialogs->chooseSavePath();
   if (path.empty()) return;

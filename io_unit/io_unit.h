@@ -15,6 +15,7 @@ constexpr int RECORD_BYTES = 1000;
 extern std::uint32_t fileRecord[RECORD_WORDS];
 extern std::string fileName;     // last file's name without folder
 extern bool loadSucceeded;       // the last load replaced the network
+extern bool saveSucceeded;       // the last save wrote the file
 
 // Runs the platform's file dialogs; an empty result means cancelled.
 class FileDialogs {
@@ -32,8 +33,8 @@ std::string saveNetworkTo(const std::string& path);
 std::string loadNetworkFrom(const std::string& path);
 
 // The commands: run the dialog, then the above, then show the status text.
-// A cancelled dialog changes nothing (loadNetwork still clears
-// loadSucceeded).
+// A cancelled dialog changes nothing (they still clear loadSucceeded and
+// saveSucceeded).
 void saveNetwork();
 void loadNetwork();
 

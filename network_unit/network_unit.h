@@ -25,6 +25,7 @@ constexpr std::uint8_t rsReplaced = 1;
 constexpr std::uint8_t rsAdded = 2;
 constexpr std::uint8_t rsTableFull = 3;
 constexpr std::uint8_t rsNothingToDelete = 4;
+constexpr std::uint8_t rsSameContact = 5;  // both ends on one contact: nothing stored
 
 // Label text: a length byte and six single-byte characters.
 struct TText {

@@ -58,6 +58,10 @@ std::uint8_t matchElement(const TElement& pending) {
 
 std::uint8_t registerElement(TElement& pending, std::int16_t x1, std::int16_t y1,
                              std::int16_t x2, std::int16_t y2) {
+  // An element from a contact to itself joins nothing, and a file holding
+  // one could not be loaded again: it is never stored.
+  if (pending.kind != ekDelete && pending.ctIn != 0 && pending.ctIn == pending.ctOut)
+    return rsSameContact;
   const std::uint8_t r = matchElement(pending);
   if (r == 0 || r == 1) return r;
   if (pending.kind == ekDelete) return rsNothingToDelete;

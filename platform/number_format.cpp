@@ -1,5 +1,6 @@
 #include "platform/number_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -32,11 +33,66 @@ locale_t cLocale() {
   return loc;
 }
 
+// |value| (not zero) rounded to a number of significant digits: the digits
+// without trailing zeros, and the power of ten of the first one.
+struct Significant {
+  std::string digits;
+  int exponent;
+};
+
+Significant significant(double value, int count) {
+  // d.ddd...e±x, or de±x for a single digit
+  const std::string sci =
+      toChars(std::fabs(value), std::chars_format::scientific, count - 1);
+  const auto e = sci.find('e');
+  Significant r{std::string(1, sci[0]), std::atoi(sci.c_str() + e + 1)};
+  if (e > 1) r.digits.append(sci, 2, e - 2);
+  while (r.digits.size() > 1 && r.digits.back() == '0') r.digits.pop_back();
+  return r;
+}
+
+// d.dddE±x, with the sign of value in front.
+std::string exponentText(double value, const Significant& s) {
+  std::string out;
+  if (value < 0) out.push_back('-');
+  out.push_back(s.digits[0]);
+  if (s.digits.size() > 1) {
+    out.push_back('.');
+    out.append(s.digits, 1);
+  }
+  out.push_back('E');
+  out.append(std::to_string(s.exponent));
+  return out;
+}
+
+// A value exactly halfway between two three-decimal texts. Such a half is
+// an odd multiple of 0.0005 = 1/2000; as a binary fraction it must then be
+// an odd multiple of 1/16 (125 divides the odd numerator). Scaling by 16 is
+// exact, so the test reads the double's exact value: 1.0005, really
+// 1.000499999..., is no half.
+bool isThirdDecimalHalf(double value) {
+  const double sixteenths = value * 16.0;
+  return std::isfinite(sixteenths) && sixteenths == std::trunc(sixteenths) &&
+         std::fmod(sixteenths, 2.0) != 0.0;
+}
+
 }  // namespace
 
 std::string formatFixed3(double value) {
   if (!std::isfinite(value)) return toChars(value, std::chars_format::general, 0);
-  std::string s = toChars(value, std::chars_format::fixed, 3);
+  std::string s;
+  if (isThirdDecimalHalf(value)) {
+    // to_chars settles halves to even; a reader of three decimals expects
+    // them rounded away from zero. A half has exactly four decimals, and its
+    // third (that of .0625, .1875, ... .9375) is 2 or 7, so rounding up
+    // never carries.
+    s = toChars(std::fabs(value), std::chars_format::fixed, 4);
+    s.pop_back();  // the 5
+    ++s.back();
+    if (value < 0) s.insert(s.begin(), '-');
+  } else {
+    s = toChars(value, std::chars_format::fixed, 3);
+  }
   dropTrailingZeros(s);
   if (s == "-0") s = "0";
   return s;
@@ -45,40 +101,33 @@ std::string formatFixed3(double value) {
 std::string formatGeneral15(double value) {
   if (!std::isfinite(value)) return toChars(value, std::chars_format::general, 0);
   if (value == 0.0) return "0";
-  // d.dddddddddddddde±x: the value rounded to 15 significant digits.
-  const std::string sci = toChars(std::fabs(value), std::chars_format::scientific, 14);
-  const auto e = sci.find('e');
-  std::string digits(1, sci[0]);
-  digits.append(sci, 2, e - 2);
-  const int exponent = std::atoi(sci.c_str() + e + 1);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const Significant sig = significant(value, 15);
+  const std::string& digits = sig.digits;
+  const int exponent = sig.exponent;
+  if (exponent < -4 || exponent > 14) return exponentText(value, sig);
 
   std::string out;
   if (value < 0) out.push_back('-');
   const int n = static_cast<int>(digits.size());
-  if (exponent >= -4 && exponent <= 14) {
-    if (exponent < 0) {
-      out.append("0.");
-      out.append(static_cast<std::size_t>(-exponent - 1), '0');
-      out.append(digits);
-    } else if (n <= exponent + 1) {
-      out.append(digits);
-      out.append(static_cast<std::size_t>(exponent + 1 - n), '0');
-    } else {
-      out.append(digits, 0, exponent + 1);
-      out.push_back('.');
-      out.append(digits, exponent + 1);
-    }
+  if (exponent < 0) {
+    out.append("0.");
+    out.append(static_cast<std::size_t>(-exponent - 1), '0');
+    out.append(digits);
+  } else if (n <= exponent + 1) {
+    out.append(digits);
+    out.append(static_cast<std::size_t>(exponent + 1 - n), '0');
   } else {
-    out.push_back(digits[0]);
-    if (n > 1) {
-      out.push_back('.');
-      out.append(digits, 1);
-    }
-    out.push_back('E');
-    out.append(std::to_string(exponent));
+    out.append(digits, 0, exponent + 1);
+    out.push_back('.');
+    out.append(digits, exponent + 1);
   }
   return out;
+}
+
+std::string formatExponent(double value, int significantDigits) {
+  if (!std::isfinite(value)) return toChars(value, std::chars_format::general, 0);
+  if (value == 0.0) return "0";
+  return exponentText(value, significant(value, std::clamp(significantDigits, 1, 17)));
 }
 
 bool parseDecimal(const std::string& text, double& value) {

@@ -1,6 +1,7 @@
 // Number texts with "." as the decimal point whatever the user's locale:
 // the value boxes' conversion, the results window's "#0.###" and the
-// 15-significant-digit general format of the step trace.
+// 15-significant-digit general format of the step trace (whose exponent form
+// the results window falls back on when "#0.###" is too wide).
 #pragma once
 
 #include <string>
@@ -8,14 +9,20 @@
 namespace platform {
 
 // "#0.###": at least one digit before the point, at most three after it,
-// rounded; trailing zeros and a bare point dropped; no grouping. A value
-// that rounds to zero is "0", never "-0".
+// rounded (a value exactly halfway, such as 1.0625, away from zero);
+// trailing zeros and a bare point dropped; no grouping. A value that rounds
+// to zero is "0", never "-0".
 std::string formatFixed3(double value);
 
 // General format with 15 significant digits: fixed notation for magnitudes
 // from 0.0001 with at most 15 digits before the point, otherwise
 // scientific as in 1E-5 or 2.5E20; trailing zeros dropped.
 std::string formatGeneral15(double value);
+
+// The scientific form of formatGeneral15 whatever the magnitude, as in
+// 1E304, 1.5E-7 or -2.5E3; 0 stays "0". Fewer significant digits (1..17)
+// shorten the text where 15 do not fit.
+std::string formatExponent(double value, int significantDigits = 15);
 
 // Converts a decimal text: optional blanks around it, an optional sign,
 // digits with an optional point and further digits, an optional exponent.

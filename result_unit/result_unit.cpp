@@ -47,9 +47,14 @@ const char* kindText(std::uint8_t kind) {
   }
 }
 
-}  // namespace
+// The magnitude of a current in A, mA or uA: scaled by 1000 at most twice,
+// while it is below 1.
+struct ScaledCurrent {
+  double magnitude;
+  const char* unit;
+};
 
-std::string currentText(double current) {
+ScaledCurrent scaledCurrent(double current) {
   double f = std::fabs(current);
   int unit = 0;
   for (int i = 0; i < 2; ++i) {
@@ -58,7 +63,30 @@ std::string currentText(double current) {
       ++unit;
     }
   }
-  return platform::formatFixed3(f) + CURRENT_UNITS[unit];
+  return {f, CURRENT_UNITS[unit]};
+}
+
+// The text leaves the gap on both sides within the column that ends at
+// COLUMN_X[column] (and starts at the edge before it).
+bool fitsColumn(platform::TCanvas& c, int column, const std::string& text) {
+  return c.textWidth(text) <= COLUMN_X[column] - COLUMN_X[column - 1] - 2 * GAP;
+}
+
+// A number as "#0.###", or, where that is too wide for its column (a huge
+// value runs to hundreds of digits), in exponent form, with fewer
+// significant digits only if 15 are still too wide.
+std::string fittingNumber(platform::TCanvas& c, int column, double value, const char* unit) {
+  std::string text = platform::formatFixed3(value) + unit;
+  for (int digits = 15; digits >= 1 && !fitsColumn(c, column, text); --digits)
+    text = platform::formatExponent(value, digits) + unit;
+  return text;
+}
+
+}  // namespace
+
+std::string currentText(double current) {
+  const ScaledCurrent s = scaledCurrent(current);
+  return platform::formatFixed3(s.magnitude) + s.unit;
 }
 
 Tresultform::Tresultform()
@@ -135,7 +163,8 @@ void Tresultform::paintTables() {
     rightAligned(c, COLUMN_X[1], n, kindText(e.kind));
     rightAligned(c, COLUMN_X[2], n, e.text.str());
     rightAligned(c, COLUMN_X[3], n, std::to_string(forward ? e.ctOut : e.ctIn));
-    rightAligned(c, COLUMN_X[4], n, currentText(current));
+    const ScaledCurrent scaled = scaledCurrent(current);
+    rightAligned(c, COLUMN_X[4], n, fittingNumber(c, 4, scaled.magnitude, scaled.unit));
     rightAligned(c, COLUMN_X[5], n, std::to_string(forward ? e.ctIn : e.ctOut));
   }
 
@@ -157,7 +186,7 @@ void Tresultform::paintTables() {
   for (int k = 1; k <= MAX_CONTACTS; ++k) {
     if (!potentials[k].known) continue;
     rightAligned(c, COLUMN_X[7], row, std::to_string(k));
-    rightAligned(c, COLUMN_X[8], row, platform::formatFixed3(potentials[k].voltage));
+    rightAligned(c, COLUMN_X[8], row, fittingNumber(c, 8, potentials[k].voltage, ""));
     ++row;
   }
   c.release();

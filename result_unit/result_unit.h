@@ -46,7 +46,8 @@ extern Tresultform* resultform;
 // Places, shows and fills the results window.
 void showResults();
 
-// The text of the "current" cell: the magnitude in A, mA or uA.
+// The "#0.###" text of the "current" cell: the magnitude in A, mA or uA.
+// (A text too wide for the column is shown in exponent form instead.)
 std::string currentText(double current);
 
 }  // namespace result_unit

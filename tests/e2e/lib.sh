@@ -7,7 +7,7 @@
 set -u -o pipefail
 
 SKIP=77
-PROGRAM='' DUMP='' OUT='' HELP_PAGE='' HELP_URL=''
+PROGRAM='' DUMP='' OUT='' HELP_PAGE='' HELP_URL='' CLOSE_WINDOW=''
 while [ $# -gt 0 ]; do
   case $1 in
     --program) PROGRAM=$2 ;;
@@ -15,12 +15,14 @@ while [ $# -gt 0 ]; do
     --out) OUT=$2 ;;
     --help-page) HELP_PAGE=$2 ;;
     --help-url) HELP_URL=$2 ;;
+    --close-window) CLOSE_WINDOW=$2 ;;
     *) echo "e2e: unknown argument $1" >&2; exit 2 ;;
   esac
   shift 2
 done
 if [ -z "$PROGRAM" ] || [ -z "$DUMP" ] || [ -z "$OUT" ] || [ -z "$HELP_PAGE" ]; then
-  echo "usage: e2e.sh --program P --dump D --out O --help-page H [--help-url U]" >&2
+  echo "usage: e2e.sh --program P --dump D --out O --help-page H [--help-url U]" \
+    "[--close-window C]" >&2
   exit 2
 fi
 

@@ -448,6 +448,7 @@ TEST_F(MainWindow, RegistrationStatusTexts) {
                {network_unit::rsReplaced, "element replaced"},
                {network_unit::rsTableFull, "element maximum reached"},
                {network_unit::rsNothingToDelete, ""},
+               {network_unit::rsSameContact, ""},
                {9, ""}};
   for (const auto& c : cases) {
     form->msglabel->setText("old");

@@ -19,6 +19,23 @@ TEST(NumberFormat, FixedWithUpToThreeDecimals) {
   for (const auto& c : cases) EXPECT_EQ(platform::formatFixed3(c.value), c.text) << c.value;
 }
 
+// A double exactly halfway between two texts rounds away from zero; one
+// that only looks halfway in decimal is decided by its exact value.
+TEST(NumberFormat, FixedRoundsExactHalvesAwayFromZero) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{1.0625, "1.063"},          {4.0625, "4.063"},     {-0.0625, "-0.063"},
+               {0.3125, "0.313"},          {-7.1875, "-7.188"},   {1.9375, "1.938"},
+               {2.5625, "2.563"},          {0.0625 + 1e-17, "0.063"},
+               {281474976710655.9375, "281474976710655.938"},  // ulp 1/16: still a half
+               {1.0005, "1"},              // really 1.000499999...
+               {1.0015, "1.002"},          // really 1.00150000000000005...
+               {0.0005, "0.001"},          {-0.0004999, "0"},     {2.0, "2"}};
+  for (const auto& c : cases) EXPECT_EQ(platform::formatFixed3(c.value), c.text) << c.value;
+  EXPECT_EQ(result_unit::currentText(1.0625), "1.063A");
+}
+
 TEST(NumberFormat, CurrentCellsScaleAtMostTwice) {
   const struct {
     double current;
@@ -50,6 +67,20 @@ TEST(NumberFormat, GeneralWithFifteenSignificantDigits) {
                {0.1 + 0.2, "0.3"},
                {1e100, "1E100"}};
   for (const auto& c : cases) EXPECT_EQ(platform::formatGeneral15(c.value), c.text) << c.value;
+}
+
+TEST(NumberFormat, ExponentFormWithTheDigitsAsked) {
+  const struct {
+    double value;
+    int digits;
+    const char* text;
+  } cases[] = {{1e304, 15, "1E304"},        {-1.5e-7, 15, "-1.5E-7"},
+               {2500, 15, "2.5E3"},         {0, 15, "0"},
+               {1.0 / 3.0, 15, "3.33333333333333E-1"},
+               {1.23456789012345e300, 3, "1.23E300"},
+               {-9.96e10, 2, "-1E11"},      {7.6, 1, "8E0"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::formatExponent(c.value, c.digits), c.text) << c.value << " " << c.digits;
 }
 
 TEST(NumberFormat, ParseRejectsWhatIsNotADecimalNumber) {

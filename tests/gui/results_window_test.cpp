@@ -106,6 +106,27 @@ TEST_F(ResultsWindow, WireRowsAndUnreachedContacts) {
   for (const Cell& c : cells) expectCell(c);
 }
 
+// A value whose "#0.###" text would run across the row (1e304 A has 305
+// digits) is shown in exponent form within its column.
+TEST_F(ResultsWindow, HugeValuesKeepToTheirColumns) {
+  showFor(3);
+  network_unit::equations[0][1] = 1e304;
+  network_unit::equations[0][2] = -1.23456789012345e300;  // too wide even as 1.2...E300
+  network_unit::potentials[1].voltage = -1e300;
+  network_unit::potentials[2].voltage = 2.5e20;
+  form->currentBtn->click();
+  table = results->tableImage().convertToFormat(QImage::Format_RGB32);
+  const Cell cells[] = {
+      {1, 4, "1E304A"}, {1, 3, "2"},       {1, 5, "1"},  {2, 2, "1K"},  {2, 3, "1"},
+      {2, 5, "3"},      {3, 4, "2mA"},     {1, 7, "1"},  {1, 8, "-1E300"},
+      {2, 7, "2"},      {2, 8, "2.5E20"},  {3, 7, "3"},  {3, 8, "0"},
+  };
+  for (const Cell& c : cells) expectCell(c);
+  int ink = 0;  // the shortened current of element 2 is there
+  for (int x = 282; x < 419; ++x) ink += bgr(table.pixel(x, 50)) != 0xFFFFFFu;
+  EXPECT_GT(ink, 0);
+}
+
 TEST_F(ResultsWindow, PlacementSizeAndGrid) {
   showFor(2);
   EXPECT_TRUE(results->isVisible());

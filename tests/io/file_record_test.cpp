@@ -113,6 +113,9 @@ TEST_F(DamagedFile, GivesFormatErrorAndLeavesTheNetwork) {
       {"ctIn 61", [](Bytes& b) { b[73] = 61; }},
       {"ctOut 255", [](Bytes& b) { b[54] = 255; }},
       {"both ends on one contact", [](Bytes& b) { b[74] = 2; }},
+      {"ctOut on a contact without a word", [](Bytes& b) { b[54] = 60; }},
+      {"ctIn on a contact without a word", [](Bytes& b) { b[73] = 4; }},
+      {"word of contact 3 names 9 instead", [](Bytes& b) { b[48] = 9; }},
       {"value NaN", [=](Bytes& b) { putDouble(b, 56, nan); }},
       {"value +infinity", [=](Bytes& b) { putDouble(b, 76, inf); }},
       {"value -infinity", [=](Bytes& b) { putDouble(b, 56, -inf); }},
@@ -167,11 +170,6 @@ TEST_F(IoTest, UnusualFilesLoad) {
        [](const Tables&) {
          EXPECT_EQ(groundContact, 42);
          EXPECT_FALSE(contacts[42].used);
-       }},
-      {"element on a contact without a word", [](Bytes& b) { b[54] = 60; },
-       [](const Tables&) {
-         EXPECT_EQ(elements[1].ctOut, 60);
-         EXPECT_FALSE(contacts[60].used);
        }},
       {"negative source voltage", [](Bytes& b) { putDouble(b, 76, -9.0); },
        [](const Tables&) { EXPECT_EQ(elements[2].value, -9.0); }},

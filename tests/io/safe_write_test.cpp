@@ -1,6 +1,5 @@
 // A save replaces the file whole or not at all, keeps its permission bits,
 // and writes through symbolic links.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,18 +79,4 @@ TEST_F(SafeWrite, SymbolicLinkLeadsToTheFileReplaced) {
   ASSERT_EQ(::symlink("loop", path("loop").c_str()), 0);
   EXPECT_EQ(io_unit::saveNetworkTo(path("loop")), "write error");
   EXPECT_TRUE(std::filesystem::is_symlink(path("loop")));
-}
-
-// A pipe is written, not replaced by a file.
-TEST_F(SafeWrite, PipeIsWrittenInPlace) {
-  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
-  const int reader = ::open(path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  EXPECT_EQ(io_unit::saveNetworkTo(path("pipe")), "saved: pipe");
-  Bytes got(1001);
-  EXPECT_EQ(::read(reader, got.data(), got.size()), 1000);
-  got.resize(1000);
-  EXPECT_EQ(got, fresh);
-  ::close(reader);
-  EXPECT_TRUE(std::filesystem::is_fifo(path("pipe")));
 }

@@ -1,5 +1,6 @@
 // Saving and loading through the commands: round trips, status texts and
 // what each outcome leaves in fileName, loadSucceeded and the tables.
+#include <cmath>
 #include <optional>
 
 #include "io_support.h"
@@ -126,4 +127,34 @@ TEST_F(IoTest, EveryOutcomeOfSaveAndLoad) {
       EXPECT_TRUE(sameTables(Tables::capture(), before));
   }
   EXPECT_EQ(readBytes(path("new.net")).size(), 1000u);
+}
+
+// Tables that no drawing can make must not reach the disk as a file the
+// reader would then refuse: the save fails and the old file stays.
+TEST_F(IoTest, TablesTheReaderWouldRefuseAreNotSaved) {
+  const std::pair<const char*, void (*)()> faults[] = {
+      {"both ends on one contact", [] { elements[2].ctOut = elements[2].ctIn; }},
+      {"element on a free contact", [] { contacts[7].used = 0; }},
+      {"contact number 0", [] { elements[4].ctIn = 0; }},
+      {"contact number 61", [] { elements[1].ctOut = 61; }},
+      {"eraser stored", [] { elements[3].kind = ekDelete; }},
+      {"NaN value", [] { elements[1].value = std::nan(""); }},
+      {"negative resistance", [] { elements[2].value = -1.0; }},
+      {"ground 61", [] { groundContact = 61; }},
+      {"element count above the table", [] { elementCount = MAX_ELEMENTS + 1; }},
+  };
+  buildSampleNetwork();
+  ASSERT_EQ(io_unit::saveNetworkTo(path("net")), "saved: net");
+  const Bytes old = readBytes(path("net"));
+  for (const auto& [what, damage] : faults) {
+    SCOPED_TRACE(what);
+    buildSampleNetwork();
+    damage();
+    io_unit::fileName = "net";
+    EXPECT_EQ(io_unit::saveNetworkTo(path("net")), "write error");
+    EXPECT_EQ(io_unit::fileName, "");
+    EXPECT_EQ(io_unit::saveNetworkTo(path("new")), "write error");
+    EXPECT_EQ(readBytes(path("net")), old);
+    EXPECT_EQ(folderListing(), std::vector<std::string>{"net"});
+  }
 }

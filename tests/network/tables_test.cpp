@@ -150,6 +150,34 @@ TEST_F(Registration, EraserWhereNoElementIsClearsTheStatus) {
   EXPECT_EQ(registrationStatusText(99), "");
 }
 
+TEST_F(Registration, BothEndsOnOneContactStoreNothing) {
+  add(ekWire, 0, 0, 100, 0);
+  add(ekResistor, 0, 100, 100, 100, 5.0);
+  const auto tablesNow = [] {
+    std::string s;
+    for (int e = 1; e <= MAX_ELEMENTS; ++e)
+      s += std::to_string(elements[e].kind) + ":" + std::to_string(elements[e].ctIn) + "-" +
+           std::to_string(elements[e].ctOut) + "=" + std::to_string(elements[e].value) + " ";
+    for (int k = 1; k <= MAX_CONTACTS; ++k) s += std::to_string(contacts[k].used);
+    return s + " " + std::to_string(elementCount);
+  };
+  const std::string before = tablesNow();
+  for (std::uint8_t kind : {ekWire, ekResistor, ekVoltage}) {
+    for (std::uint8_t contact : {1, 2, 4}) {
+      SCOPED_TRACE(std::to_string(kind) + " on contact " + std::to_string(contact));
+      TElement p = pending(kind, contact, contact, 7.0, "7");
+      EXPECT_EQ(registerElement(p, 0, 0, 100, 0), rsSameContact);
+      EXPECT_EQ(tablesNow(), before);
+      EXPECT_EQ(p.ctIn, contact);  // left as it was
+      EXPECT_EQ(p.ctOut, contact);
+    }
+  }
+  EXPECT_EQ(registrationStatusText(rsSameContact), "");
+  TElement d = pending(ekDelete, 2, 2);
+  EXPECT_EQ(registerElement(d, 0, 0, 0, 0), rsNothingToDelete);
+  EXPECT_EQ(tablesNow(), before);
+}
+
 TEST_F(Registration, ClearingKeepsGroundAndVerdict) {
   add(ekResistor, 0, 0, 100, 0, 5.0);
   groundContact = 2;
