@@ -38,8 +38,7 @@ void createBitmaps(int width, int height, int cellWidth) {
   baseBitmap = new TBitmap(width, height);
   clearBitmap(baseBitmap);
   drawGrid();
-  viewBitmap = new TBitmap(width, height);
-  viewBitmap->canvas().draw(0, 0, *baseBitmap);
+  viewBitmap = new TBitmap(*baseBitmap);  // its own pixels from the first edit on
   cellBitmap = new TBitmap(cellWidth, CELL_HEIGHT);
 }
 

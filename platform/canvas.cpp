@@ -204,6 +204,11 @@ TBitmap::TBitmap(int width, int height)
   image_.fill(Qt::white);
 }
 
+// QImage shares the pixels until a painter begins on either image, which
+// detaches it. A painter still open on the source would make the copy a
+// deep one at once, so image() ends it first.
+TBitmap::TBitmap(TBitmap& source) : image_(source.image()), canvas_(&image_) {}
+
 const QImage& TBitmap::image() {
   canvas_.release();
   return image_;

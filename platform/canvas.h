@@ -118,6 +118,9 @@ class TCanvas {
 class TBitmap {
  public:
   TBitmap(int width, int height);
+  // A copy of the source's pixels that takes no memory of its own until
+  // one of the two is painted into.
+  explicit TBitmap(TBitmap& source);
   TBitmap(const TBitmap&) = delete;
   TBitmap& operator=(const TBitmap&) = delete;
 
