@@ -64,7 +64,7 @@ Tdebugform::Tdebugform()
   debugbox->onPaint = [this](const QRect& r) {
     traceImage();  // ends painting on the picture first
     platform::TCanvas c(debugbox);
-    c.copyRect(platform::TRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), *picture_);
+    c.copyRect(platform::TRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), picture());
   };
 
   Label1 = new QLabel(this);
@@ -73,7 +73,6 @@ Tdebugform::Tdebugform()
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Label1->setTextFormat(Qt::PlainText);  // "<space>" is text, not markup
 
-  fitPicture();
   network_unit::installTraceSink(sink_.get());
 }
 
@@ -84,9 +83,15 @@ Tdebugform::~Tdebugform() {
   if (debugform == this) debugform = nullptr;
 }
 
-const QImage& Tdebugform::traceImage() { return picture_->image(); }
+const QImage& Tdebugform::traceImage() { return picture().image(); }
 
-platform::TCanvas& Tdebugform::traceCanvas() { return picture_->canvas(); }
+platform::TCanvas& Tdebugform::traceCanvas() { return picture().canvas(); }
+
+// Made on first use: most runs never trace, and the picture is 0.6 MiB.
+platform::TBitmap& Tdebugform::picture() {
+  if (!picture_) fitPicture();
+  return *picture_;
+}
 
 void Tdebugform::fitPicture() {
   const int w = debugbox->width();
