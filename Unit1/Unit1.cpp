@@ -10,26 +10,28 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <clocale>
 
+#include "Unit1/export_command.h"
+#include "Unit1/fault_mark.h"
 #include "Unit1/help.h"
 #include "Unit1/layers.h"
 #include "Unit1/logo.h"
 #include "Unit1/palette.h"
 #include "Unit1/pointer_editing.h"
+#include "Unit1/result_tips.h"
 #include "debug_unit/debug_unit.h"
 #include "network_unit/network_unit.h"
 #include "platform/bevel.h"
 #include "platform/canvas.h"
 #include "platform/paint_box.h"
+#include "platform/window_place.h"
 #include "result_unit/result_unit.h"
 
 namespace Unit1 {
@@ -122,11 +124,12 @@ TForm1::TForm1()
   sans.setPixelSize(11);
   setFont(sans);
   createControls();
-  // Centred on the screen at first show.
-  if (const QScreen* s = QGuiApplication::primaryScreen()) {
-    const QRect a = s->geometry();
-    move(a.x() + (a.width() - width()) / 2, a.y() + (a.height() - height()) / 2);
-  }
+  // Centred on the screen at first show, frame included.
+  platform::placeByFrame(this, [](QWidget* w, const QMargins& frame, const QRect& screen) {
+    const QSize outer = w->size().grownBy(frame);
+    return QPoint(screen.x() + (screen.width() - outer.width()) / 2,
+                  screen.y() + (screen.height() - outer.height()) / 2);
+  });
   io_unit::installFileDialogs(this);
   // Key preview: every key reaches FormKeyPress before the focused control.
   qApp->installEventFilter(this);
@@ -159,6 +162,12 @@ void TForm1::createControls() {
   };
   PaintBox1->onMouseUp = [this](Qt::MouseButton b, int x, int y) {
     if (pointerAccepted(false, true)) PaintBox1MouseUp(b, x, y);
+  };
+  PaintBox1->onToolTip = [](const QPoint& p, QRect& area) {
+    TRect spot;
+    const std::string tip = tipAt(p.x(), p.y(), spot);
+    area = QRect(spot.left, spot.top, spot.width(), spot.height());
+    return QString::fromStdString(tip);
   };
 
   msglabel = label(this, 16, 824, 1025, 25, "", 16);
@@ -318,7 +327,7 @@ void TForm1::clearBtnClick() {
   network_unit::groundContact = 0;
   setWindowTitle(QStringLiteral("Voltaro"));
   msglabel->setText(QString());
-  redrawNetwork();
+  if (!endFaultMark()) redrawNetwork();
   recordChange("clear", before);
   // An empty drawing has nothing to lose, as at start; undo brings the old
   // one back (and with it the question before closing).
@@ -332,6 +341,7 @@ void TForm1::calcBtnClick() {
     msglabel->setText(QStringLiteral("no elements"));
     return;
   }
+  endFaultMark();
   if (QWidget* f = focusWidget()) f->clearFocus();
   // The step trace runs the event loop from inside the analysis: this
   // window may be closed, even destroyed, before the analysis returns.
@@ -350,9 +360,12 @@ void TForm1::calcBtnClick() {
   if (!window) return;
   setCommandsEnabled(true);
   if (calculationAbandoned_) return;
-  msglabel->setText(network_unit::circuitValid
-                        ? QStringLiteral("circuit OK, press VALUES button to show currents and voltages")
-                        : QStringLiteral("circuit error"));
+  if (network_unit::circuitValid) {
+    msglabel->setText(QStringLiteral("circuit OK, press VALUES button to show currents and voltages"));
+  } else {
+    msglabel->setText(circuitErrorText(msglabel->fontMetrics(), msglabel->contentsRect().width()));
+    showFaultMark();
+  }
 }
 
 void TForm1::currentBtnClick() {
@@ -368,28 +381,16 @@ void TForm1::currentBtnClick() {
 void TForm1::editBtnClick(QAbstractButton* button) {
   if (calculationRunning) return;
   clearPaletteSelection();
+  const bool wasEditing = editMode == 3;
   editMode = button->isChecked() ? static_cast<std::uint8_t>(tagOf(button)) : 0;
+  if (wasEditing && editMode != 3) clearPointerFeedback();
   switch (editMode) {
-    case 1: {
-      history_unit::TStep step;
-      step.before = history_unit::takeSnapshot();
-      step.fileBefore = {io_unit::fileName, caption_.toStdString()};
-      io_unit::loadNetwork();
-      button->setChecked(false);
-      setWindowTitle(QStringLiteral("Voltaro:") + fromLocal(io_unit::fileName));
-      if (io_unit::loadSucceeded) {
-        forgetPointerTargets();
-        redrawNetwork();
-        step.name = "open";
-        step.after = history_unit::takeSnapshot();
-        step.withFile = true;
-        step.fileAfter = {io_unit::fileName, caption_.toStdString()};
-        history_unit::history.record(std::move(step));
-        history_unit::history.markSaved();
-        networkChanged();
-      }
+    case 1:
+      openNetwork([button] {
+        io_unit::loadNetwork();
+        button->setChecked(false);
+      });
       break;
-    }
     case 2:
       saveCommand();
       button->setChecked(false);
@@ -419,7 +420,7 @@ void TForm1::undoCommand() {
     return;
   }
   forgetPointerTargets();
-  redrawNetwork();
+  if (!endFaultMark()) redrawNetwork();
   if (step->withFile) setWindowTitle(QString::fromStdString(step->fileBefore.caption));
   networkChanged();
   msglabel->setText(QStringLiteral("undone: ") + QString::fromStdString(step->name));
@@ -433,7 +434,7 @@ void TForm1::redoCommand() {
     return;
   }
   forgetPointerTargets();
-  redrawNetwork();
+  if (!endFaultMark()) redrawNetwork();
   if (step->withFile) setWindowTitle(QString::fromStdString(step->fileAfter.caption));
   networkChanged();
   msglabel->setText(QStringLiteral("redone: ") + QString::fromStdString(step->name));
@@ -493,6 +494,55 @@ std::string runDialog(QFileDialog* dialog) {
 
 }  // namespace
 
+void TForm1::openNetwork(const std::function<void()>& load) {
+  endFaultMark();
+  history_unit::TStep step;
+  step.before = history_unit::takeSnapshot();
+  step.fileBefore = {io_unit::fileName, caption_.toStdString()};
+  load();
+  setWindowTitle(QStringLiteral("Voltaro:") + fromLocal(io_unit::fileName));
+  if (io_unit::loadSucceeded) {
+    forgetPointerTargets();
+    redrawNetwork();
+    step.name = "open";
+    step.after = history_unit::takeSnapshot();
+    step.withFile = true;
+    step.fileAfter = {io_unit::fileName, caption_.toStdString()};
+    history_unit::history.record(std::move(step));
+    history_unit::history.markSaved();
+    networkChanged();
+  }
+}
+
+void TForm1::openStartFile(const std::string& path) {
+  openNetwork([this, &path] { showStatus(io_unit::loadNetworkFrom(path)); });
+}
+
+QFileDialog* TForm1::ExportDialog() {
+  if (!exportDialog_) {
+    exportDialog_ = new QFileDialog(this, QStringLiteral("export"));
+    exportDialog_->setAcceptMode(QFileDialog::AcceptSave);
+    exportDialog_->setFileMode(QFileDialog::AnyFile);
+    exportDialog_->setNameFilters({QString::fromLatin1(PNG_FILTER), QString::fromLatin1(NETLIST_FILTER)});
+    // The dialog adds the chosen type's extension to a bare name itself, so
+    // that its question before replacing a file is about the right file.
+    exportDialog_->setDefaultSuffix(QStringLiteral("png"));
+    connect(exportDialog_, &QFileDialog::filterSelected, exportDialog_, [d = exportDialog_](const QString& f) {
+      d->setDefaultSuffix(f == QLatin1String(NETLIST_FILTER) ? QStringLiteral("cir") : QStringLiteral("png"));
+    });
+  }
+  return exportDialog_;
+}
+
+void TForm1::exportCommand() {
+  if (calculationRunning) return;
+  std::string path = runDialog(ExportDialog());
+  if (path.empty()) return;
+  const ExportFormat format =
+      exportFormatFor(path, ExportDialog()->selectedNameFilter().toStdString());
+  showStatus(exportTo(path, format));
+}
+
 std::string TForm1::chooseSavePath() { return runDialog(SaveDialog1()); }
 std::string TForm1::chooseOpenPath() { return runDialog(OpenDialog1()); }
 void TForm1::showStatus(const std::string& text) { msglabel->setText(fromLocal(text)); }
@@ -525,6 +575,8 @@ bool TForm1::commandKey(QObject* receiver, QEvent* event) {
     if (commandKeysAllowed()) SaveBtn->click();
   } else if (key->matches(QKeySequence::Open)) {
     if (commandKeysAllowed()) openBtn->click();
+  } else if (k == (Qt::CTRL | Qt::Key_E)) {  // export; a value box's "end of line" otherwise
+    if (commandKeysAllowed()) exportCommand();
   } else {
     return false;
   }

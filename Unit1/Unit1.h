@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "history_unit/history_unit.h"
@@ -71,6 +72,7 @@ class TForm1 : public QWidget, public io_unit::FileDialogs {
   // remembers its folder.
   QFileDialog* SaveDialog1();
   QFileDialog* OpenDialog1();
+  QFileDialog* ExportDialog();  // PNG picture or SPICE netlist
 
   // Event handlers.
   void FormCreate();
@@ -92,6 +94,11 @@ class TForm1 : public QWidget, public io_unit::FileDialogs {
   void currentBtnClick();
   void editBtnClick(QAbstractButton* button);
 
+  // The file given when the program starts: opened as the open command
+  // opens the file chosen in its dialog.
+  void openStartFile(const std::string& path);
+  // Ctrl+E: asks for a file and writes the drawing or the netlist to it.
+  void exportCommand();
   // Ctrl+Z and Ctrl+Shift+Z / Ctrl+Y: one step back or forward in the
   // history, redrawing the whole network; the results stay as they are.
   void undoCommand();
@@ -118,6 +125,9 @@ class TForm1 : public QWidget, public io_unit::FileDialogs {
   void changeEvent(QEvent* event) override;
 
  private:
+  // The open command around its load (the dialog's, or the start file's):
+  // caption, redraw and the step in the history.
+  void openNetwork(const std::function<void()>& load);
   void createControls();
   void modeButtonClicked(int tag);
   bool previewKey(QObject* receiver, QEvent* event);
@@ -136,6 +146,7 @@ class TForm1 : public QWidget, public io_unit::FileDialogs {
   QButtonGroup* modeGroup_ = nullptr;
   QFileDialog* saveDialog_ = nullptr;
   QFileDialog* openDialog_ = nullptr;
+  QFileDialog* exportDialog_ = nullptr;
   bool replacingKey_ = false;
   bool pointerRefused_ = false;
   // Set when the window closes in the middle of a calculation: the rest of

@@ -23,6 +23,7 @@ TRect showRect;
 bool showPending = false;
 TRect lastRect;
 bool lastValid = false;
+std::uint32_t markedElements = 0;
 
 namespace {
 
@@ -130,7 +131,9 @@ void redrawNetwork() {
   for (int e = 1; e <= nu::elementCount; ++e) {
     std::int16_t x1, y1, x2, y2;
     nu::elementEnds(e, x1, y1, x2, y2);
+    symbolInk = (markedElements >> e) & 1u ? platform::RED : platform::BLACK;
     drawSymbol(nu::elements[e].kind, x1, y1, x2, y2);
+    symbolInk = platform::BLACK;
     drawLabel(static_cast<std::uint8_t>(e));
   }
   if (nu::groundContact != 0) {

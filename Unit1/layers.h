@@ -55,6 +55,10 @@ void addRestoreRect(const TRect& r);
 void addShowRect(const TRect& r);
 void restoreView();
 void showView();
+// Rebuilds the base layer from the tables, the elements in markedElements
+// in red, and shows the whole area.
 void redrawNetwork();
+// Bit e set: redrawNetwork draws element e's figure in red.
+extern std::uint32_t markedElements;
 
 }  // namespace Unit1

@@ -30,6 +30,13 @@ constexpr int CELL = 50;  // height of one palette cell
 // the palette to paint itself again; its paint handler draws the frames.
 void repaintPalette(platform::TPaintBox* box) { box->update(); }
 
+// A value box the program hands the focus to has its whole text selected,
+// so the value the user types next replaces the old one.
+void focusValueBox(QLineEdit* box) {
+  box->setFocus();
+  box->selectAll();
+}
+
 }  // namespace
 
 void drawCellFrame(platform::TPaintBox* box, int cell, std::uint32_t color) {
@@ -124,8 +131,8 @@ void TForm1::PaintBox2MouseDown(Qt::MouseButton, int, int y) {
   }
   const int tool = std::clamp(y, 0, 4 * CELL - 1) / CELL + 1;
   selectTool(static_cast<std::uint8_t>(tool));
-  if (tool == 3) Redit->setFocus();
-  if (tool == 4) Eedit->setFocus();
+  if (tool == 3) focusValueBox(Redit);
+  if (tool == 4) focusValueBox(Eedit);
 }
 
 void TForm1::PaintBox3MouseDown(Qt::MouseButton, int, int) {

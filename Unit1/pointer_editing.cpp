@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "Unit1/Unit1.h"
+#include "Unit1/fault_mark.h"
 #include "Unit1/layers.h"
 #include "Unit1/palette.h"
 #include "Unit1/symbols.h"
@@ -37,7 +38,6 @@ namespace {
 
 constexpr int MARGIN = 10;     // pointer positions stay this far inside
 constexpr int SNAP_RANGE = 10;  // an end snaps when less than this off
-constexpr int PICK_RANGE = 20;  // a midpoint is hit when less than this off
 constexpr platform::TColor SNAP_COLOR = platform::FUCHSIA;
 
 int clamped(int v, int size) {
@@ -99,16 +99,17 @@ const char* changeName(std::uint8_t status) {
 void commit() {
   const history_unit::TNetworkSnapshot before = history_unit::takeSnapshot();
   const std::uint8_t status = nu::registerElement(pendingElement, startX, startY, endX, endY);
+  // A change ends the mark of a circuit error; its redraw shows the change.
   switch (status) {
     case nu::rsDeleted:
       nu::checkGround();
-      redrawNetwork();
+      if (!endFaultMark()) redrawNetwork();
       break;
     case nu::rsReplaced:
-      redrawNetwork();
+      if (!endFaultMark()) redrawNetwork();
       break;
     case nu::rsAdded:
-      drawAddition();
+      if (!endFaultMark()) drawAddition();
       break;
     default:  // a full table or nothing to delete: nothing changed
       break;
@@ -132,11 +133,14 @@ void idleMove() {
 
 // The first move after a press draws from the press point as it was; the
 // start snaps only afterwards, so from the next move on it runs from the
-// contact.
+// contact. The end snaps here as on every later move: a quick flick brings
+// only this one move, and its release must not find the end contact of
+// whatever was drawn before.
 void firstDragMove() {
   targetBitmap = viewBitmap;
   endX = pointerX;
   endY = pointerY;
+  snapEnd(2);
   drawSymbol(selectedTool, startX, startY, endX, endY);
   snapEnd(1);
   editorState = esDragging;
@@ -200,11 +204,16 @@ void editorRelease() {
 }
 
 void groundPress() {
+  // The ground tool's moves do not follow elements, so "over an element"
+  // may be left from before the tool was chosen. The editor step after this
+  // picks only an element whose middle is under the pointer now.
+  if (editorState == esOverElement && !elementAt(pointerX, pointerY)) editorState = esIdle;
   targetBitmap = baseBitmap;
   const std::uint8_t g = nu::groundContact;
   const std::uint8_t c = pendingElement.ctIn;  // snapped at the last move
   if (c == 0) return;
   const history_unit::TNetworkSnapshot before = history_unit::takeSnapshot();
+  endFaultMark();
   if (g != 0) {
     nu::groundContact = 0;
     redrawNetwork();
@@ -301,19 +310,21 @@ void snapEnd(int which) {
   }
 }
 
-bool elementAt(std::int16_t x, std::int16_t y) {
+std::uint8_t elementNear(int x, int y) {
   for (int e = 1; e <= nu::elementCount; ++e) {
     std::int16_t x1, y1, x2, y2;
     nu::elementEnds(e, x1, y1, x2, y2);
     const int mx = (x1 + x2) / 2;
     const int my = (y1 + y2) / 2;
-    if (std::abs(mx - x) < PICK_RANGE && std::abs(my - y) < PICK_RANGE) {
-      hoverElement = static_cast<std::uint8_t>(e);
-      return true;
-    }
+    if (std::abs(mx - x) < PICK_RANGE && std::abs(my - y) < PICK_RANGE)
+      return static_cast<std::uint8_t>(e);
   }
-  hoverElement = 0;
-  return false;
+  return 0;
+}
+
+bool elementAt(std::int16_t x, std::int16_t y) {
+  hoverElement = elementNear(x, y);
+  return hoverElement != 0;
 }
 
 void editorStep() {
@@ -338,6 +349,11 @@ void groundStep() {
     case meUp: editorState = esIdle; break;
     default: break;
   }
+}
+
+void clearPointerFeedback() {
+  restoreView();
+  showView();
 }
 
 void forgetPointerTargets() {

@@ -49,10 +49,18 @@ void drawSnapMarker(std::uint8_t c);
 // which: 1 the start point, 2 the end point.
 void snapEnd(int which);
 // The lowest-numbered element whose midpoint lies less than 20 pixels off
-// (x, y) in both directions, into hoverElement (0 when none).
+// (x, y) in both directions, 0 when none.
+std::uint8_t elementNear(int x, int y);
+// The same into hoverElement.
 bool elementAt(std::int16_t x, std::int16_t y);
+// Half the side of the square around a midpoint that picks its element.
+constexpr int PICK_RANGE = 20;
 void editorStep();
 void groundStep();
+// Takes the snap square, the hover marker and the element being drawn off
+// the drawing, for when editing ends and no pointer event will erase them.
+void clearPointerFeedback();
+
 // The tables changed under a resting pointer (undo, redo, open): the contact
 // and the element it was over may be gone, so the next move finds them
 // afresh.

@@ -11,6 +11,8 @@ namespace Unit1 {
 
 namespace nu = network_unit;
 using platform::TBrushStyle;
+
+platform::TColor symbolInk = platform::BLACK;
 using platform::TCanvas;
 using platform::TPenStyle;
 
@@ -94,7 +96,7 @@ void drawWire(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2
   drawEndMarkers(lastValid, x1, y1, x2, y2);
   if (!lastValid) return;
   TCanvas& c = target();
-  solidPen(c, platform::BLACK, 2);
+  solidPen(c, symbolInk, 2);
   line(c, x1, y1, x2, y2);
 }
 
@@ -153,7 +155,7 @@ void drawResistor(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_
     const int axr = roundEven(mx - ax), ayr = roundEven(my - ay);
     const int bxr = roundEven(mx + ax), byr = roundEven(my + ay);
     TCanvas& c = target();
-    solidPen(c, platform::BLACK, 2);
+    solidPen(c, symbolInk, 2);
     c.moveTo(axr + p, ayr - q);
     c.lineTo(axr - p, ayr + q);
     c.lineTo(bxr - p, byr + q);
@@ -197,7 +199,7 @@ void drawVoltageSource(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::i
     const int rly = roundEven(ly), rlx = roundEven(lx);
     const int rhy = roundEven(hy), rhx = roundEven(hx);
     TCanvas& c = target();
-    solidPen(c, platform::BLACK, 2);
+    solidPen(c, symbolInk, 2);
     line(c, x1, y1, px, py);
     line(c, x2, y2, qx, qy);
     c.pen.width = 3;

@@ -5,7 +5,14 @@
 
 #include <cstdint>
 
+#include "platform/color.h"
+
 namespace Unit1 {
+
+// Colour of the element figures: black, but red for the elements a circuit
+// error blames (redrawNetwork sets it per element). The end dots mark
+// contacts, which other elements share, and stay black.
+extern platform::TColor symbolInk;
 
 // Into targetBitmap.
 void drawSymbol(std::uint8_t kind, std::int16_t x1, std::int16_t y1, std::int16_t x2,

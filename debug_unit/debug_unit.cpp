@@ -2,14 +2,14 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
-#include <QWindow>
+#include <QScrollArea>
+#include <algorithm>
 
 #include "platform/canvas.h"
 #include "platform/paint_box.h"
+#include "platform/window_place.h"
 
 namespace debug_unit {
 
@@ -21,6 +21,7 @@ namespace {
 
 constexpr char16_t KEY_ESC = 27;
 constexpr char16_t KEY_SPACE = 32;
+constexpr int STOP_LINE_TOP = 920;  // the status line, below the trace area
 
 // The event loop of the pause that is waiting, so the key and close
 // handlers can end it at once.
@@ -59,16 +60,23 @@ Tdebugform::Tdebugform()
   setAttribute(Qt::WA_QuitOnClose, false);
   setFixedSize(200, TRACE_CLIENT_HEIGHT);
 
-  debugbox = new platform::TPaintBox(this);
-  debugbox->setGeometry(8, 16, 180, TRACE_AREA_HEIGHT);
+  debugscroll = new QScrollArea(this);
+  debugscroll->setGeometry(8, 16, 180, TRACE_AREA_HEIGHT);
+  debugscroll->setFrameShape(QFrame::NoFrame);
+  // The keys belong to the window: space and Esc end the pauses.
+  debugscroll->setFocusPolicy(Qt::NoFocus);
+
+  debugbox = new platform::TPaintBox(debugscroll);
+  debugbox->resize(180, TRACE_AREA_HEIGHT);
   debugbox->onPaint = [this](const QRect& r) {
     traceImage();  // ends painting on the picture first
     platform::TCanvas c(debugbox);
     c.copyRect(platform::TRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), picture());
   };
+  debugscroll->setWidget(debugbox);
 
   Label1 = new QLabel(this);
-  Label1->setGeometry(8, 920, 180, 25);
+  Label1->setGeometry(8, STOP_LINE_TOP, 180, 25);
   Label1->setFont(arial16());
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Label1->setTextFormat(Qt::PlainText);  // "<space>" is text, not markup
@@ -83,29 +91,43 @@ Tdebugform::~Tdebugform() {
   if (debugform == this) debugform = nullptr;
 }
 
+// Made on first use, at the trace area's size: most runs never trace, and
+// the picture is 0.6 MiB. Until the first picture the area shows the
+// window's own background.
+platform::TBitmap& Tdebugform::picture() {
+  if (!picture_) {
+    picture_ = std::make_unique<platform::TBitmap>(debugbox->width(), debugbox->height());
+    platform::TCanvas& c = picture_->canvas();
+    c.brush.style = platform::TBrushStyle::Solid;
+    c.brush.color = platform::fromQRgb(palette().color(QPalette::Window).rgb());
+    c.fillRect(platform::TRect(0, 0, picture_->width(), picture_->height()));
+    c.release();
+  }
+  return *picture_;
+}
+
 const QImage& Tdebugform::traceImage() { return picture().image(); }
 
 platform::TCanvas& Tdebugform::traceCanvas() { return picture().canvas(); }
 
-// Made on first use: most runs never trace, and the picture is 0.6 MiB.
-platform::TBitmap& Tdebugform::picture() {
-  if (!picture_) fitPicture();
-  return *picture_;
+void Tdebugform::sizePicture(int width, int height) {
+  if (picture().width() != width || picture().height() != height) {
+    auto next = std::make_unique<platform::TBitmap>(width, height);
+    platform::TCanvas& c = next->canvas();
+    c.brush.style = platform::TBrushStyle::Solid;
+    c.brush.color = platform::WHITE;
+    c.fillRect(platform::TRect(0, 0, width, height));
+    traceImage();  // ends painting on the old picture first
+    c.draw(0, 0, picture());
+    c.release();
+    picture_ = std::move(next);
+  }
+  debugbox->resize(width, height);
 }
 
-void Tdebugform::fitPicture() {
-  const int w = debugbox->width();
-  const int h = debugbox->height();
-  if (picture_ && picture_->width() == w && picture_->height() == h) return;
-  auto next = std::make_unique<platform::TBitmap>(w, h);
-  platform::TCanvas& c = next->canvas();
-  // Until the first picture the area shows the window's own background.
-  c.brush.style = platform::TBrushStyle::Solid;
-  c.brush.color = platform::fromQRgb(palette().color(QPalette::Window).rgb());
-  c.fillRect(platform::TRect(0, 0, w, h));
-  if (picture_) c.draw(0, 0, *picture_);
-  c.release();
-  picture_ = std::move(next);
+void Tdebugform::growPicture(int width, int height) {
+  if (width > picture().width() || height > picture().height())
+    sizePicture(std::max(width, picture().width()), std::max(height, picture().height()));
 }
 
 void Tdebugform::keyPressEvent(QKeyEvent* event) {
@@ -141,22 +163,37 @@ void stopTrace() {
   endPause();
 }
 
+namespace {
+
+// The window is 60 pixels per element plus 200 wide (frame included) and
+// stands 10 pixels from the screen's top and right edges. Where that does
+// not fit, it keeps to the screen, as large as the screen at most, and the
+// trace area scrolls over the picture; the stop line stays below the area.
+QPoint placeTraceWindow(QWidget* w, const QMargins& frame, const QRect& screen) {
+  auto* f = static_cast<Tdebugform*>(w);
+  const int frameWidth = frame.left() + frame.right();
+  const int frameHeight = frame.top() + frame.bottom();
+  const int width = std::min(60 * network_unit::elementCount + 200, screen.width());
+  const int clientHeight = std::min(TRACE_CLIENT_HEIGHT, screen.height() - frameHeight);
+  f->setFixedSize(width - frameWidth, clientHeight);
+  // A shorter window takes the height off the trace area.
+  const int shorter = TRACE_CLIENT_HEIGHT - clientHeight;
+  f->debugscroll->setGeometry(8, 16, width - 20, TRACE_AREA_HEIGHT - shorter);
+  f->Label1->setGeometry(8, STOP_LINE_TOP - shorter, width - 20, 25);
+  return QPoint(screen.x() + std::max(0, screen.width() - width - 10),
+                screen.y() + std::min(10, screen.height() - clientHeight - frameHeight));
+}
+
+}  // namespace
+
 void showTraceWindow() {
   Tdebugform* f = debugform;
   if (!f) return;
-  const int windowWidth = 60 * network_unit::elementCount + 200;
-  // The width counts the frame, which the platform adds around the client
-  // area; its margins are known once the native window exists.
-  f->winId();
-  const QMargins m = f->windowHandle()->frameMargins();
-  const int frame = m.left() + m.right();
-  f->setFixedSize(windowWidth - frame, TRACE_CLIENT_HEIGHT);
-  int screenWidth = 0;
-  if (const QScreen* s = QGuiApplication::primaryScreen()) screenWidth = s->geometry().width();
-  f->move(screenWidth - windowWidth - 10, 10);
-  f->debugbox->resize(windowWidth - 20, TRACE_AREA_HEIGHT);
-  f->Label1->resize(windowWidth - 20, 25);
-  f->fitPicture();
+  // The picture starts as large as the trace area would be on a screen
+  // wide enough; the pictures grow it where they need more.
+  f->sizePicture(60 * network_unit::elementCount + 180, TRACE_AREA_HEIGHT);
+  f->debugscroll->ensureVisible(0, 0);
+  platform::placeByFrame(f, placeTraceWindow);
   f->show();
   f->raise();
   f->activateWindow();  // the keys typed now go to the trace

@@ -13,6 +13,7 @@
 
 class QImage;
 class QLabel;
+class QScrollArea;
 
 namespace platform {
 class TBitmap;
@@ -40,7 +41,10 @@ class Tdebugform : public QWidget {
   Tdebugform();  // hidden; installs itself as the analysis's trace display
   ~Tdebugform() override;
 
-  platform::TPaintBox* debugbox;  // the trace area
+  // The trace area shows the picture; when the picture is larger than the
+  // area can be on the screen, the area scrolls over it.
+  QScrollArea* debugscroll;
+  platform::TPaintBox* debugbox;  // the picture's surface, inside debugscroll
   QLabel* Label1;                 // the status line
 
   void FormKeyPress(char16_t key);
@@ -50,8 +54,10 @@ class Tdebugform : public QWidget {
   // uncovered, so a pause survives being hidden behind other windows.
   const QImage& traceImage();
   platform::TCanvas& traceCanvas();
-  // Sizes the picture to the trace area, keeping what fits of the old one.
-  void fitPicture();
+  // Sizes the picture, keeping what fits of the old one; new parts are white.
+  void sizePicture(int width, int height);
+  // Makes the picture at least this large.
+  void growPicture(int width, int height);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -19,9 +19,10 @@ void rightAligned(platform::TCanvas& c, int x, int y, const std::string& text) {
   c.textOut(x - c.textWidth(text), y, text);
 }
 
-void setFont(platform::TCanvas& c, int characterHeight) {
+// Sized by the text's cell, like every other text drawn on a canvas.
+void setFont(platform::TCanvas& c, int cellHeight) {
   c.font.name = "arial";
-  c.font.height = -characterHeight;
+  c.font.height = cellHeight;
   c.font.style = 0;
   c.font.color = platform::BLACK;
 }
@@ -63,13 +64,16 @@ void clearTrace() {
 void traceLoop() {
   using network_unit::foundLoop;
   if (!stepTrace || !debugform) return;
+  // Wide enough for every heading, tall enough for the next row.
+  const int n = network_unit::elementCount;
+  debugform->growPicture(80 * n + 40, BAND * (traceRow + 2));
   platform::TCanvas& c = debugform->traceCanvas();
   c.brush.style = platform::TBrushStyle::Clear;
   setFont(c, 18);
   if (traceRow == 0) {
     // One contact/element pair per element, however long the loops are.
     rightAligned(c, 40, 0, "nr");
-    for (int i = 1; i <= network_unit::elementCount; ++i) {
+    for (int i = 1; i <= n; ++i) {
       rightAligned(c, 80 * i, 0, "ct");
       rightAligned(c, 80 * i + 40, 0, "el");
     }
@@ -90,10 +94,12 @@ void traceLoop() {
 void traceMatrix(const std::string& caption) {
   using network_unit::equations;
   if (!stepTrace || !debugform) return;
+  const int n = network_unit::elementCount;
+  // Wide enough for the right-hand sides, tall enough for every row.
+  debugform->growPicture(60 * n + 180, BAND * (network_unit::equationCount + 1));
   platform::TCanvas& c = debugform->traceCanvas();
   setFont(c, 16);
   c.brush.style = platform::TBrushStyle::Clear;
-  const int n = network_unit::elementCount;
   for (int e = 1; e <= n; ++e) rightAligned(c, 60 * e, 0, heading(e));
   // "=" stands 30 pixels right of the last heading's left edge.
   const int lastHeading = c.textWidth(heading(n));

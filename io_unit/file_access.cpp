@@ -99,12 +99,12 @@ void syncFolder(const std::string& folder) {
 }
 
 bool writeReplacing(const std::string& target, const struct stat* old,
-                    const std::uint8_t* bytes) {
+                    const std::uint8_t* bytes, int count) {
   const std::string folder = folderOf(target);
   std::string temporary;
   Descriptor fd(createTemporary(folder, temporary));
   if (fd.get() < 0) return false;
-  const bool written = writeAll(fd.get(), bytes, RECORD_BYTES) &&
+  const bool written = writeAll(fd.get(), bytes, count) &&
                        (!old || ::fchmod(fd.get(), old->st_mode & 07777) == 0) &&
                        ::fsync(fd.get()) == 0 && fd.close() &&
                        ::rename(temporary.c_str(), target.c_str()) == 0;
@@ -138,17 +138,21 @@ bool readRecordFile(const std::string& path, std::uint8_t (&bytes)[RECORD_BYTES]
 }
 
 bool writeRecordFile(const std::string& path, const std::uint8_t (&bytes)[RECORD_BYTES]) {
+  return writeFileSafely(path, bytes, RECORD_BYTES);
+}
+
+bool writeFileSafely(const std::string& path, const std::uint8_t* bytes, int count) {
   std::string target = path;
   if (target.empty() || !resolveLinks(target)) return false;
   struct stat old;
   if (::stat(target.c_str(), &old) != 0) {
     if (errno != ENOENT) return false;
-    return writeReplacing(target, nullptr, bytes);
+    return writeReplacing(target, nullptr, bytes, count);
   }
   // A pipe, a device or a folder is never written: a pipe without a reader
   // would hold the save for ever.
   if (!isRegularFile(old)) return false;
-  return writeReplacing(target, &old, bytes);
+  return writeReplacing(target, &old, bytes, count);
 }
 
 }  // namespace io_unit

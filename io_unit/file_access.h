@@ -21,8 +21,11 @@ bool readRecordFile(const std::string& path, std::uint8_t (&bytes)[RECORD_BYTES]
 // left alone. False on any failure.
 bool writeRecordFile(const std::string& path, const std::uint8_t (&bytes)[RECORD_BYTES]);
 
+// The same safe replacement for a file of any length (the exports).
+bool writeFileSafely(const std::string& path, const std::uint8_t* bytes, int count);
+
 // Test hook: when not negative, the writer fails as on a full disk once this
-// many bytes of the record have been written.
+// many bytes have been written.
 extern int failWriteAfterBytes;
 
 }  // namespace io_unit

@@ -62,6 +62,11 @@ void refineCurrents();
 // (or -0.0) that elimination and refinement leave.
 void clearCurrentsOnNoLoop();
 
+// What the last calculation decided on, kept for the window and the
+// command line: the culprit of an invalid circuit, and the network itself.
+void recordCircuitFault();
+void recordCalculatedNetwork();
+
 // Validity beyond the diagonals.
 bool zeroImpedanceLoopFree();
 bool currentsFinite();

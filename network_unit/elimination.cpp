@@ -224,6 +224,8 @@ void solveEquations() {
     circuitValid = 0;
     computePotentials();  // an invalid circuit has no potentials
   }
+  recordCircuitFault();
+  recordCalculatedNetwork();
 }
 
 }  // namespace network_unit

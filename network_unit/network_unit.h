@@ -120,6 +120,35 @@ void computePotentials();
 // the tests all show the same reason.
 std::string circuitFaultReason();
 
+// The culprit behind the last verdict, recorded by solveEquations.
+enum class TFaultKind : std::uint8_t {
+  none,                   // the circuit was valid
+  sourceShorted,          // one source in a loop of zero-impedance elements
+  sourcesInParallel,      // two sources in such a loop
+  sourcesInLoop,          // three or more
+  loopWithoutResistance,  // wires and 0-ohm resistors only
+  valuesTooFarApart,      // no such loop, yet no finite, consistent answer
+};
+struct TCircuitFault {
+  TFaultKind kind = TFaultKind::none;
+  // The loop's elements in increasing number, or the one element with the
+  // most extreme value; with their kinds as they were calculated.
+  std::uint8_t count = 0;
+  std::uint8_t elements[MAX_ELEMENTS] = {};
+  std::uint8_t kinds[MAX_ELEMENTS] = {};
+};
+extern TCircuitFault circuitFault;
+// The reason in words, naming at most `listed` element numbers of its list
+// and an ellipsis for the rest (a status line may be too narrow). A mixed
+// list names wires first, then resistors, each in increasing number:
+// "voltage source 1 is shorted by wires 2, 5 and resistor 3"; sources in
+// parallel or in a loop are named without the wires between them.
+std::string circuitFaultText(const TCircuitFault& fault, int listed = MAX_ELEMENTS);
+
+// True while the tables, the ground and the potentials are as the last
+// calculation left them, so its currents still describe the drawing.
+bool networkUnchangedSinceCalculation();
+
 // ---- Step trace ----
 // Tracing is on for the phase that is running; the calculate command sets it
 // per phase, the trace window clears it when the user stops tracing.

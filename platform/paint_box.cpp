@@ -1,7 +1,10 @@
 #include "platform/paint_box.h"
 
 #include <QMouseEvent>
+#include <QHelpEvent>
 #include <QPaintEvent>
+#include <QTextDocument>
+#include <QToolTip>
 #include <cmath>
 
 namespace platform {
@@ -18,6 +21,22 @@ QPoint pixelOf(const QMouseEvent* e) {
 TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
   // The owner paints every pixel; nothing to erase first.
   setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool TPaintBox::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip || !onToolTip) return QWidget::event(event);
+  auto* help = static_cast<QHelpEvent*>(event);
+  QRect area;
+  const QString text = onToolTip(help->pos(), area);
+  if (text.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    // Plain text always: a label from a file may hold a "<".
+    QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), this,
+                       area);
+  }
+  return true;
 }
 
 void TPaintBox::paintEvent(QPaintEvent* event) {

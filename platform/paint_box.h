@@ -18,8 +18,12 @@ class TPaintBox : public QWidget {
   std::function<void(Qt::MouseButton, int, int)> onMouseDown;
   std::function<void(Qt::MouseButtons, int, int)> onMouseMove;
   std::function<void(Qt::MouseButton, int, int)> onMouseUp;
+  // The pointer rests at a point: the tooltip's text (empty for none) and
+  // the area in which it holds; the tooltip hides once the pointer leaves.
+  std::function<QString(const QPoint&, QRect&)> onToolTip;
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;

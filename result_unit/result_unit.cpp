@@ -1,7 +1,5 @@
 #include "result_unit/result_unit.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <cmath>
 #include <string>
 
@@ -10,6 +8,7 @@
 #include "platform/canvas.h"
 #include "platform/number_format.h"
 #include "platform/paint_box.h"
+#include "platform/window_place.h"
 
 namespace result_unit {
 
@@ -194,10 +193,11 @@ void Tresultform::paintTables() {
 
 void showResults() {
   Tresultform* f = resultform;
-  // Right edge 20 pixels from the screen's right edge, top at 20.
-  int screenWidth = 0;
-  if (const QScreen* s = QGuiApplication::primaryScreen()) screenWidth = s->geometry().width();
-  f->move(screenWidth - f->frameGeometry().width() - 20, 20);
+  // The frame's right edge 20 pixels from the screen's right edge, top at 20.
+  platform::placeByFrame(f, [](QWidget* w, const QMargins& frame, const QRect& screen) {
+    const int outerWidth = w->width() + frame.left() + frame.right();
+    return QPoint(screen.x() + screen.width() - outerWidth - 20, screen.y() + 20);
+  });
   f->show();
   f->raise();
   f->activateWindow();

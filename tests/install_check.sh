@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks that the program, the
-# menu entry, the icons and the help page land where the desktop looks.
+# menu entry, the icons, the help page, the manual page and the network
+# file's MIME type land where the desktop looks, and that the desktop
+# recognises a network file by its signature.
 set -euo pipefail
 build=${1:?build directory}
 prefix=$(mktemp -d)
@@ -14,8 +16,43 @@ need share/applications/voltaro.desktop
 need share/icons/hicolor/scalable/apps/voltaro.svg
 for s in 16 32 48 64 128 256; do need "share/icons/hicolor/${s}x${s}/apps/voltaro.png"; done
 need share/voltaro/help/index.html
+need share/voltaro/help/circuit-error-shorted.png
+need share/man/man1/voltaro.1
+need share/mime/packages/voltaro.xml
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/voltaro.desktop" || fail=1
+fi
+if ! grep -qx 'Exec=voltaro %f' "$prefix/share/applications/voltaro.desktop" ||
+  ! grep -qx 'MimeType=application/x-voltaro-network;' "$prefix/share/applications/voltaro.desktop"; then
+  echo "the menu entry does not open network files"
+  fail=1
+fi
+if command -v xmllint >/dev/null; then
+  xmllint --noout "$prefix/share/mime/packages/voltaro.xml" || fail=1
+fi
+if command -v groff >/dev/null; then
+  # -ww: every warning; a malformed request is reported on stderr.
+  warnings=$(groff -man -ww -z "$prefix/share/man/man1/voltaro.1" 2>&1)
+  [ -z "$warnings" ] || { echo "manual page: $warnings"; fail=1; }
+fi
+
+# The MIME database built from our package alone: a network file is known
+# by its signature without the extension, and by the extension alone.
+if command -v update-mime-database >/dev/null && command -v gio >/dev/null; then
+  XDG_DATA_DIRS="$prefix/share" XDG_DATA_HOME="$prefix/share" \
+    update-mime-database "$prefix/share/mime" 2>&1 | grep . && fail=1
+  files=$(mktemp -d)
+  { printf 'voltaro-circuit-dataV1.1'; head -c 976 /dev/zero; } >"$files/network"
+  printf 'v' >"$files/short.vlt"
+  type_of() {
+    XDG_DATA_DIRS="$prefix/share" XDG_DATA_HOME="$prefix/share" \
+      gio info -a standard::content-type "$1" | sed -n 's/.*standard::content-type: //p'
+  }
+  [ "$(type_of "$files/network")" = application/x-voltaro-network ] ||
+    { echo "a network file is not recognised: $(type_of "$files/network")"; fail=1; }
+  [ "$(type_of "$files/short.vlt")" = application/x-voltaro-network ] ||
+    { echo "the extension .vlt is not recognised: $(type_of "$files/short.vlt")"; fail=1; }
+  rm -rf "$files"
 fi
 [ "$fail" = 0 ] && echo "install: all files in place"
 exit "$fail"

@@ -94,7 +94,10 @@ TEST_F(MainWindow, LayoutOfAllControls) {
   EXPECT_EQ(form->minimumSize(), form->maximumSize());
   EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_EQ(form->pos(), QPoint((1920 - 1154) / 2, (1080 - 862) / 2));
+  // Centred with its frame (the platform frames it once shown).
+  const QRect outer = form->frameGeometry();
+  EXPECT_GT(outer.width(), 1154);
+  EXPECT_EQ(outer.topLeft(), QPoint((1920 - outer.width()) / 2, (1080 - outer.height()) / 2));
 
   struct Control {
     QWidget* w;
@@ -225,7 +228,7 @@ TEST_F(MainWindow, ValuesAndCalculateWithoutAValidNetwork) {
   add(ekWire, 3, 1);
   ASSERT_EQ(elementCount, 3);
   form->calcBtn->click();
-  EXPECT_EQ(status(), "circuit error");
+  EXPECT_EQ(status(), "circuit error: voltage source 1 is shorted by wires 2, 3");
   EXPECT_EQ(circuitValid, 0);
   form->currentBtn->click();
   EXPECT_EQ(status(), "no valid circuit");
@@ -287,7 +290,7 @@ TEST_F(MainWindow, EditsAfterACalculationKeepItsResult) {
   EXPECT_EQ(status(), "");
   EXPECT_TRUE(results->isVisible());
   form->calcBtn->click();
-  EXPECT_EQ(status(), "circuit error");
+  EXPECT_EQ(status(), "circuit error: voltage source 1 is shorted by wires 4, 5");
   form->currentBtn->click();
   EXPECT_EQ(status(), "no valid circuit");
 }

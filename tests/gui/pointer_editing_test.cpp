@@ -447,6 +447,64 @@ TEST_F(TableFull, NewElementIsRefusedButTheDragStaysUntilTheNextMove) {
   EXPECT_EQ(screen(), view());
 }
 
+using Flick = Editor;
+
+// A drag with a single move ends where that move put it, snapped or on a
+// new contact, whatever the drag before it left behind. Each case follows a
+// wire drawn from (100, 100) to (200, 100), contacts 1 and 2.
+TEST_F(Flick, EndComesFromTheOneMove) {
+  struct Case {
+    const char* what;
+    int tool, x1, y1, x2, y2;
+    const char* status;
+    std::uint8_t ctIn, ctOut;  // of element 2, when one is added
+    int endX, endY;
+  };
+  const Case cases[] = {
+      {"wire into empty space", 2, 400, 300, 500, 300, "registered element 2", 3, 4, 500, 300},
+      {"wire from the last wire's second contact", 2, 203, 103, 300, 160,
+       "registered element 2", 2, 3, 300, 160},
+      {"wire onto a contact", 2, 400, 300, 105, 96, "registered element 2", 3, 1, 100, 100},
+      {"resistor from a contact into empty space", 3, 97, 104, 97, 300,
+       "registered element 2", 1, 3, 97, 300},
+      {"eraser from a contact into empty space", 1, 103, 97, 300, 300, "", 0, 0, 0, 0},
+  };
+  // A fatal failure ends only its own case.
+  const auto run = [&](const Case& c) {
+    clearDrawing();
+    editOn();
+    chooseTool(2);
+    drag(100, 100, 200, 100);
+    ASSERT_EQ(nu::elementCount, 1);
+    chooseTool(c.tool);
+    form->Redit->setText("1K");
+    form->msglabel->setText("before");
+
+    flick(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(status(), c.status);
+    EXPECT_EQ(nu::elements[1].kind, nu::ekWire);  // never replaced or deleted
+    EXPECT_EQ(nu::elements[1].ctIn, 1);
+    EXPECT_EQ(nu::elements[1].ctOut, 2);
+    if (c.ctIn == 0) {
+      EXPECT_EQ(nu::elementCount, 1);
+      return;
+    }
+    ASSERT_EQ(nu::elementCount, 2);
+    EXPECT_EQ(nu::elements[2].kind, c.tool);
+    EXPECT_EQ(nu::elements[2].ctIn, c.ctIn);
+    EXPECT_EQ(nu::elements[2].ctOut, c.ctOut);
+    EXPECT_EQ(nu::contacts[c.ctOut].x, c.endX);
+    EXPECT_EQ(nu::contacts[c.ctOut].y, c.endY);
+    // What the drawing shows is what the tables hold.
+    const QImage added = base().copy();
+    EXPECT_EQ(differencesOutside(added, redrawn()), std::vector<QPoint>{});
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    run(c);
+  }
+}
+
 using TooShort = Editor;
 
 TEST_F(TooShort, RegistersNothingAndSaysNothing) {
@@ -540,6 +598,60 @@ TEST_F(GroundTool, PlaceRemoveMoveAndMissContacts) {
   EXPECT_EQ(editorState, Unit1::esIdle);
 }
 
+// The ground tool's moves show no hover marker, but a state "over an element"
+// left from before the tool was chosen must not make a click elsewhere pick
+// that element.
+TEST_F(GroundTool, ClickPicksOnlyWhatIsUnderThePointer) {
+  pickingNetwork();
+  editOn();
+  form->Redit->setText("1K");
+  move(150, 100);  // the resistor's middle
+  ASSERT_EQ(editorState, Unit1::esOverElement);
+  clickGroundCell();
+  ASSERT_TRUE(Unit1::groundToolSelected);
+  move(600, 400);  // on the way to a contact far from every middle
+  click(403, 297);
+  EXPECT_EQ(nu::groundContact, contactAt(400, 300));
+  EXPECT_TRUE(Unit1::groundToolSelected);
+  EXPECT_EQ(Unit1::selectedTool, 0);
+  EXPECT_EQ(form->Redit->text(), "1K");
+  EXPECT_EQ(editorState, Unit1::esIdle);
+}
+
+using LeavingEditMode = Editor;
+
+// Whatever the pointer left in the view layer is gone from the drawing as
+// soon as editing ends.
+TEST_F(LeavingEditMode, RemovesEveryOverlay) {
+  const struct {
+    const char* what;
+    int tool;
+    void (*pointer)(Editor&);
+  } cases[] = {
+      {"snap square", 2, [](Editor& ed) { ed.move(403, 296); }},
+      {"hover marker", 2, [](Editor& ed) { ed.move(150, 100); }},
+      {"ground snap square", 5, [](Editor& ed) { ed.move(603, 104); }},
+      {"too short a wire", 2, [](Editor& ed) { ed.drag(500, 500, 530, 500); }},
+      {"eraser that deleted nothing", 1, [](Editor& ed) { ed.drag(300, 600, 500, 600); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearDrawing();
+    pickingNetwork();
+    editOn();
+    if (c.tool == 5)
+      clickGroundCell();
+    else
+      chooseTool(c.tool);
+    c.pointer(*this);
+    EXPECT_NE(differencesOutside(view(), base()), std::vector<QPoint>{});
+    form->editBtn->click();
+    EXPECT_EQ(Unit1::editMode, 0);
+    EXPECT_EQ(differencesOutside(view(), base()), std::vector<QPoint>{});
+    EXPECT_EQ(screen(), view());
+  }
+}
+
 using PointerTraces = Editor;
 
 void editedNetwork() {
@@ -591,6 +703,15 @@ TRect hoverMarker(std::uint8_t e) {
   return TRect(mx - 6, my - 6, mx + 6, my + 6);
 }
 
+// Counts the pointer moves that reach the widget it watches.
+struct MoveCounter : QObject {
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    count += e->type() == QEvent::MouseMove;
+    return false;
+  }
+};
+
 // Random presses, moves and releases with every tool over a network. After
 // every event everything the view shows beyond the base layer lies in the
 // area the next restore copies, and the screen shows the view; a move never
@@ -630,6 +751,8 @@ TEST_F(PointerTraces, RandomPointerSequences) {
       ASSERT_TRUE(screen() == v) << "screen differs from the view after " << what;
     };
 
+    MoveCounter areaMoves;
+    area()->installEventFilter(&areaMoves);
     for (int step = 0; step < 150; ++step) {
       if (!markKept()) plantMark();
       const QPoint p = randomPoint();
@@ -654,9 +777,13 @@ TEST_F(PointerTraces, RandomPointerSequences) {
       if (k < 70) {
         const std::uint8_t before = editorState;
         const bool ground = Unit1::groundToolSelected;
+        const int movesBefore = areaMoves.count;
         move(p.x(), p.y());
         ASSERT_TRUE(markKept()) << "a move redrew the network";
         ASSERT_NO_FATAL_FAILURE(layersAgree("a move"));
+        // Without a held button a move beside the drawing area goes to
+        // another control and leaves the overlays as they are.
+        if (areaMoves.count == movesBefore) continue;
         // A move that erases shows only what it drew itself.
         std::vector<TRect> shown{mark};
         if (ground || before == Unit1::esIdle) {

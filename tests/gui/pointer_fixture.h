@@ -112,6 +112,14 @@ struct Editor : guitest::Windows {
       move(x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
     up(x2, y2, b);
   }
+  // A quick flick: the platform merges the queued moves, so the drag
+  // delivers exactly one move between the press and the release.
+  void flick(int x1, int y1, int x2, int y2) {
+    move(x1, y1);
+    down(x1, y1);
+    move(x2, y2);
+    up(x2, y2);
+  }
   void releaseAll() {
     for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
       if (held & b) up(0, 0, b);

@@ -131,7 +131,16 @@ TEST_F(ResultsWindow, PlacementSizeAndGrid) {
   showFor(2);
   EXPECT_TRUE(results->isVisible());
   EXPECT_EQ(results->windowTitle(), "results");
-  EXPECT_EQ(results->pos(), QPoint(1920 - 782 - 20, 20));
+  // The frame's right edge 20 pixels from the screen's, the first time as
+  // every later time.
+  for (int shown = 1; shown <= 2; ++shown) {
+    const QRect outer = results->frameGeometry();
+    EXPECT_GT(outer.width(), 782);
+    EXPECT_EQ(outer.right() + 1, 1920 - 20) << "shown " << shown << " times";
+    EXPECT_EQ(outer.top(), 20);
+    results->hide();
+    showFor(2);
+  }
   EXPECT_EQ(results->size(), QSize(782, 849));
   EXPECT_EQ(results->minimumSize(), results->maximumSize());
   EXPECT_FALSE(results->windowFlags() & Qt::WindowMaximizeButtonHint);

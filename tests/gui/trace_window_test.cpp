@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <cstring>
 #include <string>
@@ -12,6 +14,7 @@
 #include "Unit1/layers.h"
 #include "network/network_builder.h"
 #include "pause_driver.h"
+#include "platform/canvas.h"
 #include "platform/number_format.h"
 #include "platform/paint_box.h"
 #include "window_fixture.h"
@@ -160,6 +163,38 @@ TEST_F(TraceWindow, WorkedExampleStepsThroughLoopsAndEliminationOnSpace) {
   EXPECT_EQ(status(), "circuit OK, press VALUES button to show currents and voltages");
   expectSameResult(lastResult(), untraced);
   EXPECT_EQ(network_unit::equations[0][1], 2.0);
+}
+
+// A text alone on white, drawn as every canvas text of the program is: the
+// font height counts the whole cell.
+QImage textOnWhite(QSize size, int cellHeight, const char* text, int rightEdge) {
+  platform::TBitmap b(size.width(), size.height());
+  platform::TCanvas& c = b.canvas();
+  c.brush.color = platform::WHITE;
+  c.brush.style = platform::TBrushStyle::Solid;
+  c.fillRect(platform::TRect(0, 0, size.width(), size.height()));
+  c.font.name = "arial";
+  c.font.height = cellHeight;
+  c.brush.style = platform::TBrushStyle::Clear;
+  c.textOut(rightEdge - c.textWidth(text), 0, text);
+  c.release();
+  return b.image().copy();
+}
+
+// Loop texts are 18 and matrix texts 16 pixels high, read as the height of
+// the text's cell like the drawing's labels and the results table.
+TEST_F(TraceWindow, TextsAreSizedByTheirCellHeight) {
+  workedExample();
+  trace(true, true);
+  form->calcBtn->click();
+  ASSERT_EQ(driver.pauses.size(), 7u);
+  // The first heading of each picture, clear of its neighbours.
+  const QSize corner(50, 25);
+  EXPECT_EQ(driver.pauses[0].picture.copy(QRect(QPoint(0, 0), corner)),
+            textOnWhite(corner, 18, "nr", 40));
+  const QSize matrixCorner(64, 25);
+  EXPECT_EQ(driver.pauses[2].picture.copy(QRect(QPoint(0, 0), matrixCorner)),
+            textOnWhite(matrixCorner, 16, "I1", 60));
 }
 
 TEST_F(TraceWindow, LoopRowsShowContactsAndElementsUnderOnePairPerElement) {
@@ -353,13 +388,64 @@ TEST_F(TraceWindow, OneElementWithoutLoopsShowsANarrowWhiteWindowWithoutPausing)
   EXPECT_EQ(outer.x(), 1920 - 260 - 10);
   EXPECT_EQ(outer.y(), 10);
   EXPECT_EQ(debugform->height(), 957);
-  EXPECT_EQ(debugform->debugbox->geometry(), QRect(8, 16, 240, 881));
+  EXPECT_EQ(debugform->debugscroll->geometry(), QRect(8, 16, 240, 881));
+  EXPECT_EQ(QRect(debugform->debugbox->mapTo(debugform, QPoint(0, 0)), debugform->debugbox->size()),
+            QRect(8, 16, 240, 881));
   EXPECT_EQ(debugform->Label1->geometry(), QRect(8, 920, 240, 25));
   const QImage& img = debugform->traceImage();
   ASSERT_EQ(img.size(), QSize(240, 881));
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x)
       ASSERT_EQ(bgr(img.pixel(x, y)), 0xFFFFFFu) << x << "," << y;
+}
+
+// Thirty elements in a ring: the window would be 2000 pixels wide and the
+// matrix has 60 rows. The window keeps to the screen with its stop line,
+// and the trace area scrolls to every row and column of the matrix.
+TEST_F(TraceWindow, LargeMatrixScrollsInAWindowThatKeepsToTheScreen) {
+  std::vector<testnet::Spec> ring{{testnet::V, 1, 2, 10.0}};
+  for (std::uint8_t c = 2; c <= 30; ++c)
+    ring.push_back({testnet::R, c, static_cast<std::uint8_t>(c % 30 + 1), 100.0});
+  testnet::setNetwork(ring, 1);
+  trace(false, true);
+  bool checked = false;
+  driver.action = [&](int i) {
+    if (i != 0) return;
+    checked = true;
+    const QRect screen(0, 0, 1920, 1080);
+    const QRect outer = debugform->frameGeometry();
+    EXPECT_TRUE(screen.contains(outer)) << outer.x() << "," << outer.y() << " "
+                                        << outer.width() << "x" << outer.height();
+    EXPECT_EQ(outer.width(), 1920);
+    EXPECT_EQ(outer.top(), 10);
+    // The stop line lies in the window, below the trace area.
+    const QRect stop = debugform->Label1->geometry();
+    EXPECT_TRUE(debugform->rect().contains(stop));
+    EXPECT_GE(stop.top(), debugform->debugscroll->geometry().bottom());
+    EXPECT_EQ(debugform->Label1->text(), matrixStop("equations"));
+
+    // Scrolled to its far corner, the area shows the picture's last row
+    // and the right-hand sides.
+    const int rows = network_unit::equationCount;
+    ASSERT_EQ(rows, 60);
+    const QImage& picture = debugform->traceImage();
+    ASSERT_GE(picture.width(), 60 * 30 + 180);
+    ASSERT_GE(picture.height(), 25 * (rows + 1));
+    expectTextAgainst(picture, rows, 60 * 30 + 160, "last right-hand side");
+    expectTextAgainst(picture, rows, 60 * 30, "last row, last column");
+    QScrollArea* area = debugform->debugscroll;
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    const QSize seen = area->viewport()->size();
+    const QImage shown =
+        area->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, picture.copy(QRect(QPoint(picture.width() - seen.width(),
+                                               picture.height() - seen.height()),
+                                        seen)));
+    pressEsc();  // the rest of the elimination runs untraced
+  };
+  form->calcBtn->click();
+  EXPECT_TRUE(checked);
 }
 
 TEST_F(TraceWindow, NothingIsDrawnOrAwaitedWhileTracingIsOff) {
@@ -387,6 +473,8 @@ TEST_F(TraceWindow, RepaintShowsTheKeptMatrixPicture) {
   QImage repainted, kept;
   driver.action = [&](int i) {
     if (i == 1) {  // the first sweep
+      // The pictures fit: the trace area has its full size, no scroll bars.
+      EXPECT_EQ(debugform->debugscroll->viewport()->size(), QSize(60 * 3 + 180, 881));
       debugform->repaint();
       repainted = debugform->debugbox->grab().toImage().convertToFormat(QImage::Format_RGB32);
       kept = debugform->traceImage().copy();

@@ -47,6 +47,29 @@ TEST_F(Palette, ClickChoosesTheToolOfItsCellAndMovesTheFocus) {
   EXPECT_EQ(selectedTool, 4);
 }
 
+// The box the palette gives the focus to has all its text selected, so what
+// the user types next replaces the old value instead of adding to it.
+TEST_F(Palette, TypingAfterACellClickReplacesTheBoxText) {
+  const struct {
+    int y;
+    QLineEdit* box;
+    const char* before;
+    const char* keys;
+  } cases[] = {{120, form->Redit, "4K7", "1K"},
+               {170, form->Eedit, "12", "5"},
+               {170, form->Eedit, "1.5", "9"},  // the box had the focus already
+               {120, form->Redit, "100", "2.2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    c.box->setText(c.before);
+    press(form->PaintBox2, 50, c.y);
+    ASSERT_EQ(form->focusWidget(), c.box);
+    EXPECT_EQ(c.box->selectedText(), c.before);
+    typeText(c.box, c.keys);
+    EXPECT_EQ(c.box->text(), c.keys);
+  }
+}
+
 TEST_F(Palette, OnlyTheChosenCellHasTheVioletFrame) {
   constexpr std::uint32_t VIOLET = 0xFF0080;
   press(form->PaintBox2, 50, 120);

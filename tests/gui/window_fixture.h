@@ -17,6 +17,7 @@
 #include <ostream>
 
 #include "Unit1/Unit1.h"
+#include "Unit1/layers.h"
 #include "Unit1/palette.h"
 #include "debug_unit/debug_unit.h"
 #include "io_unit/io_unit.h"
@@ -35,6 +36,7 @@ inline void resetModuleState() {
   circuitValid = 0;
   stepTrace = 0;
   Unit1::editMode = 0;
+  Unit1::markedElements = 0;
   Unit1::selectedTool = 0;
   Unit1::groundToolSelected = false;
   Unit1::resistorValue = 0.0;

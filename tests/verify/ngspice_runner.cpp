@@ -135,7 +135,12 @@ bool runNgspice(const std::vector<SpiceCircuit>& circuits, std::vector<SpiceResu
   for (std::size_t i = 0; i < circuits.size(); ++i) {
     const std::string file = "c" + std::to_string(i) + ".cir";  // ngspice runs in dir
     std::ofstream(dir + "/" + file) << circuits[i].netlist;
-    control << "source " << file << "\nop\necho BEGIN " << i << "\nprint all\necho END\ndestroy all\n";
+    std::string deviceValues;
+    for (const std::string& v : circuits[i].currentVector)
+      if (!v.empty() && v.front() == '@') deviceValues += ' ' + v;
+    control << "source " << file << "\nop\necho BEGIN " << i << "\nprint all\n";
+    if (!deviceValues.empty()) control << "print" << deviceValues << "\n";
+    control << "echo END\ndestroy all\n";
   }
   control << "quit\n.endc\n.end\n";
   control.close();
@@ -187,7 +192,7 @@ bool runNgspice(const std::vector<SpiceCircuit>& circuits, std::vector<SpiceResu
       r.current[static_cast<std::size_t>(e)] = sc.currentSign[static_cast<std::size_t>(e)] * it->second;
     }
     for (int c : sc.groundedContacts) {
-      const auto it = v.find(nodeName(c));
+      const auto it = v.find(sc.nodePrefix + std::to_string(c));
       r.potential[static_cast<std::size_t>(c)] = it == v.end() ? 0.0 : it->second;  // node 0 is not printed
     }
   }

@@ -12,9 +12,12 @@ namespace verify {
 struct SpiceCircuit {
   std::string netlist;
   int elements = 0;
-  std::vector<std::string> currentVector;  // 1..elements: vector name
+  // 1..elements: vector name; names of device values (@r1[i]) are printed
+  // besides ngspice's own vectors.
+  std::vector<std::string> currentVector;
   std::vector<double> currentSign;         // 1..elements: +1 or -1
   std::vector<int> groundedContacts;       // contacts whose potential is read
+  std::string nodePrefix = "n";            // node of contact c: prefix + c
   // ngspice works in doubles on the nodal matrix: where one source drives
   // the smallest resistor its currents carry an absolute error of about
   // 1e-16 * maxVolt / minOhm, however small the answer. Comparisons allow

@@ -1,0 +1,65 @@
+// What the network looked like when it was last calculated, so that the
+// window can tell whether the results still describe the drawing.
+#include <cstring>
+
+#include "network_unit/analysis.h"
+
+namespace network_unit {
+
+namespace {
+
+struct TNetworkPicture {
+  std::uint8_t elementCount = 0;
+  TElement elements[MAX_ELEMENTS + 1];
+  TContact contacts[MAX_CONTACTS + 1];
+  std::uint8_t groundContact = 0;
+  TPotential potentials[MAX_CONTACTS + 1];
+};
+
+TNetworkPicture calculated;
+bool anyCalculation = false;
+
+bool sameElement(const TElement& a, const TElement& b) {
+  return a.kind == b.kind && a.ctIn == b.ctIn && a.ctOut == b.ctOut &&
+         std::memcmp(&a.value, &b.value, sizeof a.value) == 0 && a.text.str() == b.text.str();
+}
+
+bool sameContact(const TContact& a, const TContact& b) {
+  return a.used == b.used && (!a.used || (a.x == b.x && a.y == b.y));
+}
+
+bool samePotential(const TPotential& a, const TPotential& b) {
+  return a.known == b.known &&
+         std::memcmp(&a.voltage, &b.voltage, sizeof a.voltage) == 0;
+}
+
+}  // namespace
+
+void recordCalculatedNetwork() {
+  calculated.elementCount = elementCount;
+  for (int e = 1; e <= MAX_ELEMENTS; ++e) calculated.elements[e] = elements[e];
+  for (int c = 1; c <= MAX_CONTACTS; ++c) {
+    calculated.contacts[c] = contacts[c];
+    calculated.potentials[c] = potentials[c];
+  }
+  calculated.groundContact = groundContact;
+  anyCalculation = true;
+}
+
+// The potentials take part because clearing the network empties them: a
+// network drawn again exactly as before has no potentials until the next
+// calculation.
+bool networkUnchangedSinceCalculation() {
+  if (!anyCalculation || calculated.elementCount != elementCount ||
+      calculated.groundContact != groundContact)
+    return false;
+  for (int e = 1; e <= elementCount; ++e)
+    if (!sameElement(calculated.elements[e], elements[e])) return false;
+  for (int c = 1; c <= MAX_CONTACTS; ++c)
+    if (!sameContact(calculated.contacts[c], contacts[c]) ||
+        !samePotential(calculated.potentials[c], potentials[c]))
+      return false;
+  return true;
+}
+
+}  // namespace network_unit

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# End-to-end test of the program started with a file, as a file manager
+# starts it: the window opens the file (caption, drawing), its drawing is
+# the picture `--png` renders without a display, Ctrl+E exports the same
+# picture through the export dialog, and a damaged file leaves the empty
+# drawing.
+#
+# Usage: e2e_cli.sh --program <voltaro> --dump <network_dump> --out <folder>
+#                   --help-page <shipped help page> [--help-url <address>]
+# Exit codes: 0 passed, 1 failed, 77 skipped (a tool is missing).
+# shellcheck disable=SC2046,SC2086,SC2317
+
+# shellcheck source=tests/e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
+
+# A network file written byte by byte: a 12 V source, 4K7, a wire and 1K in
+# one loop with the ground on contact 4 (contacts 1..4 at the corners of a
+# rectangle).
+byte() { printf '%b' "\\x$(printf %02x $(($1 & 255)))"; }
+word() { byte "$1"; byte $(($1 >> 8)); byte $(($1 >> 16)); byte $(($1 >> 24)); }
+contact() { word $(($1 | $2 << 8 | $3 << 20)); }
+element() {  # kind ctIn ctOut value-bytes label
+  byte "$1"; byte "$2"; byte "$3"; byte 0
+  printf '%b%s' "$4" "$5"
+  head -c $((8 - ${#5})) /dev/zero
+}
+network_file() {
+  {
+    printf 'voltaro-circuit-dataV1.1'
+    word 4; word 4; word 4; word 0
+    contact 1 200 200; contact 2 300 200; contact 3 300 400; contact 4 200 400
+    element 3 1 2 '\x00\x00\x00\x00\x00\x5c\xb2\x40' 4K7  # 4700.0
+    element 2 2 3 '\x00\x00\x00\x00\x00\x00\x00\x00' ''
+    element 3 3 4 '\x00\x00\x00\x00\x00\x40\x8f\x40' 1K   # 1000.0
+    element 4 1 4 '\x00\x00\x00\x00\x00\x00\x28\x40' 12   # 12.0
+    head -c 864 /dev/zero
+  } >"$1"
+}
+
+# Renders a file with --png, as a user would without any display.
+render() {
+  env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$WORK/runtime" "$PROGRAM" --png "$1" "$2" ||
+    die "--png $1 failed"
+}
+
+start_program_with() {  # file caption
+  xdo mousemove 5 5  # away from the drawing area, where the pointer leaves marks
+  start_program "$1"
+  wait_caption "$2"
+  settle $(DRAWING)
+}
+
+stop_program() {
+  kill "$APP_PID" 2>/dev/null
+  wait "$APP_PID" 2>/dev/null
+  APP_PID=''
+}
+
+start_x_server
+log "X server on display $DISPLAY"
+mkdir -p "$WORK/files" "$WORK/runtime"
+chmod 700 "$WORK/runtime"
+network_file "$WORK/files/net.vlt"
+decode "$WORK/files/net.vlt" >"$WORK/net.txt"
+grep -q '^ground 4' "$WORK/net.txt" || die "the hand-made network file reads back wrong: $(cat "$WORK/net.txt")"
+{ printf 'Voltaro-circuit-data'; head -c 980 /dev/zero; } >"$WORK/files/bad.vlt"
+{ printf 'voltaro-circuit-dataV1.1'; head -c 976 /dev/zero; } >"$WORK/files/empty.vlt"
+
+# ==== 1. Started with a network file ===========================================
+log "1. voltaro net.vlt: caption, status, and the drawing --png renders"
+start_program_with "$WORK/files/net.vlt" "Voltaro:net.vlt"
+grab "$WORK/status.png" $(STATUS)
+has_text "$WORK/status.png" 0 0 1025 25 || die "no status text after opening net.vlt"
+grab "$WORK/shown.png" $(DRAWING)
+render "$WORK/files/net.vlt" "$WORK/rendered.png"
+assert_same_picture "$WORK/shown.png" "$WORK/rendered.png" "the window's drawing is not what --png renders"
+
+# ==== 2. Ctrl+E exports the drawing ============================================
+log "2. Ctrl+E with the focus in a value box, through the export dialog"
+timeout 10 xdotool windowfocus --sync "$MAIN" >/dev/null 2>&1
+click_main 1092 324  # the resistor value box takes the focus
+xdo key ctrl+e
+wait_window EXPORT '^export$'
+timeout 10 xdotool windowfocus --sync "$EXPORT" >/dev/null 2>&1
+window_position "$EXPORT"
+settle "$WX" "$WY" "$WW" "$WH"
+xdo key ctrl+a
+xdo type --delay 30 "$WORK/files/exported"
+settle "$WX" "$WY" "$WW" "$WH"
+xdo key Return
+deadline=$((SECONDS + 10))
+while [ ! -s "$WORK/files/exported.png" ] || visible '^export$'; do
+  [ $SECONDS -lt $deadline ] || die "the export dialog wrote no exported.png"
+  sleep 0.1
+done
+close_stray_popups
+assert_same_picture "$WORK/files/exported.png" "$WORK/rendered.png" "the exported picture is not the drawing"
+wait_caption "Voltaro:net.vlt"  # the export leaves the network file's name alone
+stop_program
+
+# ==== 3. Started with a damaged file ===========================================
+log "3. voltaro bad.vlt: its name in the caption, the empty drawing"
+start_program_with "$WORK/files/bad.vlt" "Voltaro:bad.vlt"
+grab "$WORK/damaged.png" $(DRAWING)
+render "$WORK/files/empty.vlt" "$WORK/empty.png"
+assert_same_picture "$WORK/damaged.png" "$WORK/empty.png" "a damaged file left more than the empty drawing"
+grab "$WORK/status.png" $(STATUS)
+has_text "$WORK/status.png" 0 0 1025 25 || die "no status text after a damaged file"
+
+log "passed"

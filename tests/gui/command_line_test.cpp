@@ -1,0 +1,300 @@
+// The real program's command line, run as a separate process without a
+// display: exit statuses and messages, and that its solution, netlist and
+// picture are the window's own for the same file.
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstring>
+
+#include "io_unit/io_unit.h"
+#include "platform/paint_box.h"
+#include "report_unit/netlist.h"
+#include "report_unit/report.h"
+#include "report_unit/report_formats.h"
+#include "result_unit/result_unit.h"
+#include "window_fixture.h"
+
+using namespace guitest;
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  QByteArray out;
+  QByteArray err;
+};
+
+struct CommandLine : Windows {
+  QTemporaryDir dir;
+
+  QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+  // The program as a user would run it, without any display.
+  Outcome run(const QStringList& arguments) const {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("VOLTARO_PROGRAM"), arguments);
+    p.waitForFinished(-1);
+    Outcome r;
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+  }
+
+  // The tables saved as a network file in the test's folder.
+  QString save(const char* name) const {
+    const QString p = path(name);
+    EXPECT_EQ(io_unit::saveNetworkTo(p.toStdString()), std::string("saved: ") + name);
+    return p;
+  }
+
+  void write(const char* name, const QByteArray& bytes) const {
+    QFile f(path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+};
+
+std::uint64_t bits(double v) {
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+// A 5 V source shorted by two wires: no consistent solution.
+void buildShortedSource() {
+  using namespace network_unit;
+  clearNetwork();
+  const auto add = [](std::uint8_t kind, std::uint8_t in, std::uint8_t out) {
+    TElement e;
+    e.kind = kind;
+    e.value = kind == ekVoltage ? 5.0 : 0.0;
+    e.text.assign(kind == ekVoltage ? "5" : "");
+    e.ctIn = in;
+    e.ctOut = out;
+    registerElement(e, 100, 100, 300, 300);
+  };
+  add(ekVoltage, 0, 0);
+  add(ekWire, 2, 0);
+  add(ekWire, 3, 1);
+}
+
+// The valid network with a resistor of its own far off, not joined to the
+// ground: contacts 4 and 5 have no potential.
+void buildValidWithFloatingPart() {
+  buildValidNetwork(2);
+  network_unit::TElement e;
+  e.kind = network_unit::ekResistor;
+  e.value = 470;
+  e.text.assign("470");
+  network_unit::registerElement(e, 600, 600, 800, 600);
+}
+
+TEST_F(CommandLine, ExitStatusesAndMessages) {
+  ASSERT_TRUE(dir.isValid());
+  buildValidNetwork(2);
+  save("valid.vlt");
+  buildShortedSource();
+  save("shorted.vlt");
+  network_unit::clearNetwork();
+  save("empty.vlt");
+  QFile::copy(path("valid.vlt"), path("damaged.vlt"));
+  {
+    QFile f(path("damaged.vlt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.write("V");  // the signature is case-sensitive
+  }
+  write("short.vlt", QByteArray(999, 'v'));
+
+  const std::string reason = [] {
+    buildShortedSource();
+    network_unit::buildEquations();
+    network_unit::solveEquations();
+    return network_unit::circuitFaultReason();
+  }();
+  const QByteArray circuitError =
+      QByteArray::fromStdString("circuit error" + (reason.empty() ? "" : ": " + reason) + "\n");
+
+  const struct {
+    QStringList arguments;
+    int status;
+    QByteArray out;  // start of stdout
+    QByteArray err;  // all of stderr, after "voltaro: "
+  } cases[] = {
+      {{"--solve", path("valid.vlt")}, 0, "circuit OK\n", ""},
+      {{"--solve", path("shorted.vlt")}, 1, circuitError, ""},
+      {{"--solve", path("empty.vlt")}, 1, "no elements\n", ""},
+      {{"--solve", path("damaged.vlt")}, 2, "", (path("damaged.vlt") + ": format error\n").toUtf8()},
+      {{"--solve", path("short.vlt")}, 2, "", (path("short.vlt") + ": read error\n").toUtf8()},
+      {{"--solve", path("missing.vlt"), "--format", "json"}, 2, "", (path("missing.vlt") + ": read error\n").toUtf8()},
+      {{"--netlist", path("shorted.vlt")}, 0, "* Voltaro network shorted.vlt\n", ""},
+      {{"--netlist", path("damaged.vlt")}, 2, "", (path("damaged.vlt") + ": format error\n").toUtf8()},
+      {{"--png", path("damaged.vlt"), path("damaged.png")}, 2, "", (path("damaged.vlt") + ": format error\n").toUtf8()},
+      {{"--png", path("valid.vlt"), path("no/folder/x.png")}, 2, "", (path("no/folder/x.png") + ": write error\n").toUtf8()},
+      {{"--frobnicate"}, 2, "", "Unknown option 'frobnicate'. Try 'voltaro --help'.\n"},
+      {{"--solve", path("valid.vlt"), "--netlist", path("valid.vlt")}, 2, "", "Give only one of --solve, --netlist and --png. Try 'voltaro --help'.\n"},
+      {{"--solve", path("valid.vlt"), "--format", "xml"}, 2, "", "Unknown format 'xml': text or json. Try 'voltaro --help'.\n"},
+      {{"--png", path("valid.vlt")}, 2, "", "--png needs the network file and the picture to write. Try 'voltaro --help'.\n"},
+      {{"--version"}, 0, "voltaro 1.1\n", ""},
+      {{"--help"}, 0, "Usage: ", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const Outcome r = run(c.arguments);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_TRUE(r.out.startsWith(c.out)) << r.out.toStdString();
+    if (c.out.isEmpty()) {
+      EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+    EXPECT_EQ(r.err, c.err.isEmpty() ? QByteArray() : "voltaro: " + c.err);
+  }
+  EXPECT_FALSE(QFile::exists(path("damaged.png")));
+  const Outcome help = run({"--help"});
+  for (const char* option : {"--solve <file>", "--format <format>", "--netlist <file>", "--png <file>", "--version"})
+    EXPECT_TRUE(help.out.contains(option)) << option;
+}
+
+// Same file, same analysis: the numbers are the window's to the last bit.
+TEST_F(CommandLine, SolveGivesTheWindowsNumbers) {
+  ASSERT_TRUE(dir.isValid());
+  buildValidWithFloatingPart();
+  const QString file = save("net.vlt");
+  form->calcBtnClick();
+  ASSERT_EQ(network_unit::circuitValid, 1);
+
+  const Outcome json = run({"--solve", file, "--format", "json"});
+  ASSERT_EQ(json.status, 0) << json.err.toStdString();
+  QJsonParseError error;
+  const QJsonObject root = QJsonDocument::fromJson(json.out, &error).object();
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out.toStdString();
+  EXPECT_EQ(root["valid"], QJsonValue(true));
+  EXPECT_TRUE(root["reason"].isNull());
+  const QJsonArray elements = root["elements"].toArray();
+  ASSERT_EQ(elements.size(), network_unit::elementCount);
+  const char* const kinds[] = {"", "", "wire", "resistor", "voltage source"};
+  for (int n = 1; n <= network_unit::elementCount; ++n) {
+    SCOPED_TRACE("element " + std::to_string(n));
+    const network_unit::TElement& e = network_unit::elements[n];
+    const QJsonObject o = elements[n - 1].toObject();
+    const double current = network_unit::equations[0][n];
+    EXPECT_EQ(o["element"].toInt(), n);
+    EXPECT_EQ(o["kind"].toString(), kinds[e.kind]);
+    EXPECT_EQ(o["ctIn"].toInt(), e.ctIn);
+    EXPECT_EQ(o["ctOut"].toInt(), e.ctOut);
+    EXPECT_EQ(bits(o["value"].toDouble()), bits(e.value));
+    EXPECT_EQ(o["label"].toString().toStdString(), e.text.str());
+    EXPECT_EQ(bits(o["current"].toDouble()), bits(current));
+    EXPECT_EQ(o["from"].toInt(), current >= 0 ? e.ctOut : e.ctIn);
+    EXPECT_EQ(o["to"].toInt(), current >= 0 ? e.ctIn : e.ctOut);
+  }
+  const QJsonArray contacts = root["contacts"].toArray();
+  ASSERT_EQ(contacts.size(), 5);
+  for (const QJsonValue& v : contacts) {
+    const QJsonObject o = v.toObject();
+    const int c = o["contact"].toInt();
+    SCOPED_TRACE("contact " + std::to_string(c));
+    ASSERT_TRUE(c >= 1 && c <= network_unit::MAX_CONTACTS);
+    EXPECT_TRUE(network_unit::contacts[c].used);
+    EXPECT_EQ(o["x"].toInt(), network_unit::contacts[c].x);
+    EXPECT_EQ(o["y"].toInt(), network_unit::contacts[c].y);
+    if (network_unit::potentials[c].known) {
+      EXPECT_EQ(bits(o["potential"].toDouble()), bits(network_unit::potentials[c].voltage));
+    } else {
+      EXPECT_TRUE(o["potential"].isNull());
+    }
+  }
+  EXPECT_TRUE(contacts[3].toObject()["potential"].isNull());  // the floating resistor's
+
+  // The text names the same contacts and shows the results window's texts.
+  const Outcome text = run({"--solve", file});
+  ASSERT_EQ(text.status, 0);
+  EXPECT_EQ(text.out.toStdString(), report_unit::textReport(report_unit::collectReport(true)));
+  const double i2 = network_unit::equations[0][2];
+  EXPECT_TRUE(text.out.contains(" 0.002 ")) << text.out.toStdString();  // 10 V over 5 kOhm
+  EXPECT_TRUE(text.out.contains(QByteArray::fromStdString(result_unit::currentText(i2)))) << text.out.toStdString();
+}
+
+TEST_F(CommandLine, JsonOfAnInvalidCircuit) {
+  ASSERT_TRUE(dir.isValid());
+  buildShortedSource();
+  const Outcome r = run({"--solve", save("shorted.vlt"), "-f", "json"});
+  EXPECT_EQ(r.status, 1);
+  network_unit::buildEquations();
+  network_unit::solveEquations();
+  const std::string reason = network_unit::circuitFaultReason();
+  const QJsonObject root = QJsonDocument::fromJson(r.out).object();
+  EXPECT_EQ(root["valid"], QJsonValue(false));
+  const QJsonArray elements = root["elements"].toArray();
+  ASSERT_EQ(elements.size(), 3);
+  for (const QJsonValue& v : elements)
+    for (const char* key : {"current", "from", "to"}) EXPECT_TRUE(v.toObject()[key].isNull()) << key;
+  EXPECT_EQ(elements[0].toObject()["kind"].toString(), "voltage source");
+  EXPECT_EQ(elements[0].toObject()["value"].toDouble(), 5.0);
+  for (const QJsonValue& v : root["contacts"].toArray()) EXPECT_TRUE(v.toObject()["potential"].isNull());
+  if (reason.empty()) {
+    EXPECT_TRUE(root["reason"].isNull());
+  } else {
+    EXPECT_EQ(root["reason"].toString().toStdString(), reason);
+  }
+}
+
+TEST_F(CommandLine, NetlistIsTheExportedOne) {
+  ASSERT_TRUE(dir.isValid());
+  buildValidWithFloatingPart();
+  const QString file = save("net.vlt");
+  const Outcome r = run({"--netlist", file});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.toStdString(), report_unit::spiceNetlist("net.vlt"));
+}
+
+// The picture equals what the window shows after opening the same file.
+TEST_F(CommandLine, PngIsTheWindowsDrawing) {
+  ASSERT_TRUE(dir.isValid());
+  buildValidWithFloatingPart();
+  const QString file = save("net.vlt");
+  network_unit::clearNetwork();
+  form->openStartFile(file.toStdString());
+  EXPECT_EQ(status(), "loaded:net.vlt");
+  EXPECT_EQ(form->windowTitle(), "Voltaro:net.vlt");
+  const QImage shown = form->PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+  const Outcome r = run({"--png", file, path("net.png")});
+  ASSERT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+  const QImage picture = QImage(path("net.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(picture.size(), QSize(1001, 761));
+  EXPECT_TRUE(picture == shown);
+}
+
+// Started with a damaged file, the window says so and keeps the empty
+// drawing, as after a failed open.
+TEST_F(CommandLine, StartFileThatIsDamaged) {
+  ASSERT_TRUE(dir.isValid());
+  write("junk.vlt", QByteArray(1000, 'x'));
+  const QImage empty = form->PaintBox1->grab().toImage();
+  form->openStartFile(path("junk.vlt").toStdString());
+  EXPECT_EQ(status(), "format error");
+  EXPECT_EQ(form->windowTitle(), "Voltaro:junk.vlt");
+  EXPECT_EQ(network_unit::elementCount, 0);
+  EXPECT_TRUE(form->PaintBox1->grab().toImage() == empty);
+}
+
+}  // namespace
+
+namespace {
+
+// The text report writes currents as the results window does.
+TEST(CurrentTexts, AsTheResultsWindow) {
+  for (double current : {2.0, 0.25, -0.25, 0.0000015, 0.0, 0.9999996, 0.0000000001, -1e-3, 123456.7891})
+    EXPECT_EQ(report_unit::currentText(current), result_unit::currentText(current)) << current;
+}
+
+}  // namespace
