@@ -39,8 +39,7 @@ void createBitmaps(int width, int height, int cellWidth, int scale) {
   baseBitmap = new TBitmap(width, height, scale);
   clearBitmap(baseBitmap);
   drawGrid();
-  viewBitmap = new TBitmap(width, height, scale);
-  viewBitmap->canvas().draw(0, 0, *baseBitmap);
+  viewBitmap = new TBitmap(*baseBitmap);  // its own pixels from the first edit on
   cellBitmap = new TBitmap(cellWidth, CELL_HEIGHT, scale);
 }
 

@@ -9,6 +9,10 @@
 // netlist lines and "op", as a program handing ngspice a new network would.
 // Before timing, both answers are compared, so both sides solve the same
 // network; a network they disagree on is reported as an error.
+//
+// `limit` is the least a solve of the same network can cost here: a plain
+// dense LU of its nodal equations (below), the floor the calculation is
+// compared with.
 #include <benchmark/benchmark.h>
 #include <ngspice/sharedspice.h>
 
@@ -18,6 +22,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/costliest_network.h"
@@ -143,6 +148,150 @@ Case generated(int size, std::uint64_t seed) {
   }
 }
 
+// ---- The limit: a plain dense solve of the nodal equations ---------------
+
+// What solving the same network costs at the least: modified nodal analysis
+// read straight from the tables (one unknown per contact in use except one
+// reference contact per connected part, one per wire, source and 0-ohm
+// resistor for its current), a dense LU with partial pivoting, and the
+// element currents from the solution. No loops, no tracing, no refinement.
+class NodalLimit {
+ public:
+  // Fills current[1..elementCount]; false when the matrix is singular.
+  bool solve(double* current) {
+    number();
+    assemble();
+    if (!factor()) return false;
+    substitute();
+    for (int e = 1; e <= nu::elementCount; ++e) current[e] = elementCurrent(e);
+    return true;
+  }
+
+ private:
+  static constexpr int N = nu::MAX_CONTACTS + nu::MAX_ELEMENTS;
+  double a_[N][N];
+  double b_[N];
+  int pivot_[N];
+  int n_ = 0;
+  int node_[nu::MAX_CONTACTS + 1];    // unknown of a contact's potential, or -1
+  int branch_[nu::MAX_ELEMENTS + 1];  // unknown of an element's current, or -1
+
+  static bool hasBranch(const nu::TElement& el) { return el.kind != nu::ekResistor || el.value == 0.0; }
+
+  void number() {
+    int root[nu::MAX_CONTACTS + 1];
+    for (int c = 0; c <= nu::MAX_CONTACTS; ++c) root[c] = c;
+    auto find = [&root](int c) {
+      while (root[c] != c) c = root[c] = root[root[c]];
+      return c;
+    };
+    bool inUse[nu::MAX_CONTACTS + 1] = {};
+    for (int e = 1; e <= nu::elementCount; ++e) {
+      const nu::TElement& el = nu::elements[e];
+      inUse[el.ctIn] = inUse[el.ctOut] = true;
+      root[find(el.ctIn)] = find(el.ctOut);
+    }
+    bool referenced[nu::MAX_CONTACTS + 1] = {};
+    n_ = 0;
+    for (int c = 1; c <= nu::MAX_CONTACTS; ++c) {
+      node_[c] = -1;
+      if (!inUse[c]) continue;
+      if (!referenced[find(c)]) {
+        referenced[find(c)] = true;  // the part's first contact is at 0 V
+        continue;
+      }
+      node_[c] = n_++;
+    }
+    for (int e = 1; e <= nu::elementCount; ++e) branch_[e] = hasBranch(nu::elements[e]) ? n_++ : -1;
+  }
+
+  void add(int row, int column, double v) {
+    if (row >= 0 && column >= 0) a_[row][column] += v;
+  }
+
+  // The current I of an element flows through it from ctOut to ctIn: it
+  // leaves contact ctOut and arrives at contact ctIn.
+  void assemble() {
+    for (int r = 0; r < n_; ++r) {
+      b_[r] = 0.0;
+      for (int c = 0; c < n_; ++c) a_[r][c] = 0.0;
+    }
+    for (int e = 1; e <= nu::elementCount; ++e) {
+      const nu::TElement& el = nu::elements[e];
+      const int in = node_[el.ctIn], out = node_[el.ctOut];
+      if (branch_[e] < 0) {
+        const double g = 1.0 / el.value;
+        add(out, out, g);
+        add(out, in, -g);
+        add(in, out, -g);
+        add(in, in, g);
+        continue;
+      }
+      const int k = branch_[e];
+      add(out, k, 1.0);
+      add(in, k, -1.0);
+      add(k, in, 1.0);  // potential of ctIn - potential of ctOut = V
+      add(k, out, -1.0);
+      b_[k] = el.kind == nu::ekVoltage ? el.value : 0.0;
+    }
+  }
+
+  bool factor() {
+    for (int j = 0; j < n_; ++j) {
+      int p = j;
+      for (int i = j + 1; i < n_; ++i)
+        if (std::fabs(a_[i][j]) > std::fabs(a_[p][j])) p = i;
+      if (a_[p][j] == 0.0) return false;
+      pivot_[j] = p;
+      if (p != j)
+        for (int c = 0; c < n_; ++c) std::swap(a_[p][c], a_[j][c]);
+      for (int i = j + 1; i < n_; ++i) {
+        const double f = a_[i][j] / a_[j][j];
+        a_[i][j] = f;
+        if (f != 0.0)
+          for (int c = j + 1; c < n_; ++c) a_[i][c] -= f * a_[j][c];
+      }
+    }
+    return true;
+  }
+
+  // The multipliers moved with their rows, so every exchange comes first.
+  void substitute() {
+    for (int j = 0; j < n_; ++j) std::swap(b_[j], b_[pivot_[j]]);
+    for (int j = 0; j < n_; ++j)
+      for (int i = j + 1; i < n_; ++i) b_[i] -= a_[i][j] * b_[j];
+    for (int j = n_ - 1; j >= 0; --j) {
+      for (int c = j + 1; c < n_; ++c) b_[j] -= a_[j][c] * b_[c];
+      b_[j] /= a_[j][j];
+    }
+  }
+
+  double potential(int contact) const { return node_[contact] < 0 ? 0.0 : b_[node_[contact]]; }
+
+  double elementCurrent(int e) const {
+    const nu::TElement& el = nu::elements[e];
+    if (branch_[e] >= 0) return b_[branch_[e]];
+    return (potential(el.ctOut) - potential(el.ctIn)) / el.value;
+  }
+};
+
+NodalLimit limit;
+double limitCurrents[nu::MAX_ELEMENTS + 1];
+
+// Empty when the limit's currents agree with ours on the loaded network.
+std::string limitDisagreement() {
+  calculate();
+  if (!limit.solve(limitCurrents)) return "the nodal matrix is singular";
+
+  double largest = 0.0;
+  for (int e = 1; e <= nu::elementCount; ++e) largest = std::max(largest, std::fabs(nu::equations[0][e]));
+  for (int e = 1; e <= nu::elementCount; ++e)
+    if (std::fabs(limitCurrents[e] - nu::equations[0][e]) > 1e-9 * largest)
+      return "element " + std::to_string(e) + ": ours " + std::to_string(nu::equations[0][e]) + ", limit " +
+             std::to_string(limitCurrents[e]);
+  return {};
+}
+
 // ---- Benchmarks ----------------------------------------------------------
 
 void BM_calculate(benchmark::State& state, const Case& c) {
@@ -159,6 +308,15 @@ void BM_calculate(benchmark::State& state, const Case& c) {
   state.counters["nextElement"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
   state.counters["elements"] = nu::elementCount;
   state.counters["valid"] = nu::circuitValid;
+}
+
+void BM_limit(benchmark::State& state, const Case& c) {
+  c.load();
+  for (auto _ : state) {
+    limit.solve(limitCurrents);
+    benchmark::DoNotOptimize(limitCurrents[1]);
+  }
+  state.counters["elements"] = nu::elementCount;
 }
 
 // ngspice keeps every "op" result as a new plot; they are dropped now and
@@ -216,6 +374,13 @@ int main(int argc, char** argv) {
 
   for (const Case& c : cases) {
     std::fprintf(stderr, "%s: %s\n", c.name.c_str(), c.text.c_str());
+    c.load();
+    const std::string limitFault = limitDisagreement();
+    if (!limitFault.empty()) {
+      std::fprintf(stderr, "%s: the limit and our calculation disagree: %s\n", c.name.c_str(), limitFault.c_str());
+      return 1;
+    }
+    benchmark::RegisterBenchmark(("limit/" + c.name).c_str(), BM_limit, c);
     benchmark::RegisterBenchmark(("calculate/" + c.name).c_str(), BM_calculate, c);
     benchmark::RegisterBenchmark(("ngspice_op/" + c.name).c_str(), BM_ngspice_op, c);
     benchmark::RegisterBenchmark(("ngspice_load_op/" + c.name).c_str(), BM_ngspice_load_op, c);

@@ -68,6 +68,9 @@ def main():
             ratio_row("calculate %s / ngspice op" % net, ours, calc.get("ngspice_op/" + net), 0.1, "<= 0.1 (10x faster)")
             ratio_row("calculate %s / ngspice load+op" % net, ours, calc.get("ngspice_load_op/" + net), 0.1,
                       "<= 0.1 (10x faster)")
+        for net in networks:
+            ratio_row("calculate %s / limit (dense LU of the nodal equations)" % net, calc.get("calculate/" + net),
+                      calc.get("limit/" + net), 3, "<= 3 (aimed for)")
 
     analysis = load(directory, "analysis_bench")
     if analysis is not None:

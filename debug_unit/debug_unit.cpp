@@ -72,7 +72,7 @@ Tdebugform::Tdebugform()
   debugbox->onPaint = [this](const QRect& r) {
     traceImage();  // ends painting on the picture first
     platform::TCanvas c(debugbox);
-    c.copyRect(platform::TRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), *picture_);
+    c.copyRect(platform::TRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), picture());
   };
   debugscroll->setWidget(debugbox);
 
@@ -82,14 +82,6 @@ Tdebugform::Tdebugform()
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Label1->setTextFormat(Qt::PlainText);  // "<space>" is text, not markup
 
-  // Until the first picture the area shows the window's own background.
-  picture_ = std::make_unique<platform::TBitmap>(debugbox->width(), debugbox->height(),
-                                                 platform::screenScaleOf(*this));
-  platform::TCanvas& c = picture_->canvas();
-  c.brush.style = platform::TBrushStyle::Solid;
-  c.brush.color = platform::fromQRgb(palette().color(QPalette::Window).rgb());
-  c.fillRect(platform::TRect(0, 0, picture_->width(), picture_->height()));
-  c.release();
   network_unit::installTraceSink(sink_.get());
 }
 
@@ -100,20 +92,37 @@ Tdebugform::~Tdebugform() {
   if (debugform == this) debugform = nullptr;
 }
 
-const QImage& Tdebugform::traceImage() { return picture_->image(); }
+// Made on first use, at the trace area's size: most runs never trace, and
+// the picture is 0.6 MiB. Until the first picture the area shows the
+// window's own background.
+platform::TBitmap& Tdebugform::picture() {
+  if (!picture_) {
+    picture_ = std::make_unique<platform::TBitmap>(debugbox->width(), debugbox->height(),
+                                                   platform::screenScaleOf(*this));
+    platform::TCanvas& c = picture_->canvas();
+    c.brush.style = platform::TBrushStyle::Solid;
+    c.brush.color = platform::fromQRgb(palette().color(QPalette::Window).rgb());
+    c.fillRect(platform::TRect(0, 0, picture_->width(), picture_->height()));
+    c.release();
+  }
+  return *picture_;
+}
 
-platform::TCanvas& Tdebugform::traceCanvas() { return picture_->canvas(); }
+const QImage& Tdebugform::traceImage() { return picture().image(); }
+
+platform::TCanvas& Tdebugform::traceCanvas() { return picture().canvas(); }
 
 void Tdebugform::sizePicture(int width, int height) {
   const int scale = platform::screenScaleOf(*this);
-  if (picture_->width() != width || picture_->height() != height || picture_->scale() != scale) {
+  if (picture().width() != width || picture().height() != height ||
+      picture().scale() != scale) {
     auto next = std::make_unique<platform::TBitmap>(width, height, scale);
     platform::TCanvas& c = next->canvas();
     c.brush.style = platform::TBrushStyle::Solid;
     c.brush.color = platform::WHITE;
     c.fillRect(platform::TRect(0, 0, width, height));
     traceImage();  // ends painting on the old picture first
-    c.draw(0, 0, *picture_);
+    c.draw(0, 0, picture());
     c.release();
     picture_ = std::move(next);
   }
@@ -121,8 +130,8 @@ void Tdebugform::sizePicture(int width, int height) {
 }
 
 void Tdebugform::growPicture(int width, int height) {
-  if (width > picture_->width() || height > picture_->height())
-    sizePicture(std::max(width, picture_->width()), std::max(height, picture_->height()));
+  if (width > picture().width() || height > picture().height())
+    sizePicture(std::max(width, picture().width()), std::max(height, picture().height()));
 }
 
 void Tdebugform::keyPressEvent(QKeyEvent* event) {

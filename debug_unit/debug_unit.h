@@ -65,6 +65,7 @@ class Tdebugform : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  platform::TBitmap& picture();  // made on first use
   std::unique_ptr<platform::TBitmap> picture_;
   std::unique_ptr<network_unit::TraceSink> sink_;
 };

@@ -30,8 +30,9 @@ void traceClear();
 void traceFoundLoop();
 void traceEquations(const std::string& caption);
 
-// No chain of other elements joins the element's two contacts.
-bool liesOnNoLoop(std::uint8_t element);
+// The elements that no loop runs through (no chain of other elements joins
+// their two contacts), as bits 1..30; contactElements must be current.
+std::uint32_t elementsOnNoLoop();
 
 // The loop's voltage-law row would hold nothing but zeros.
 bool loopRowIsZero(const TLoop& loop);
@@ -49,6 +50,10 @@ void eliminate(TMatrix& a, int n, int m, bool traced);
 // Divides every non-zero diagonal into its right-hand side; false when some
 // diagonal is zero.
 bool normalize(TMatrix& a, int n);
+// Applies the last elimination's row operations and normalisation to
+// another right-hand side rhs[1..m]: the same result as eliminating and
+// normalising a copy of the matrix with that right-hand side.
+void eliminateRightHandSide(double rhs[]);
 
 // Refinement of the currents against the system as assembled.
 void keepAssembledSystem();

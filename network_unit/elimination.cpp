@@ -32,6 +32,46 @@ double subtractScaled(double a, double f, double b) {
   return result;
 }
 
+// A picture after a row operation. The trace points test stepTrace each
+// time; testing it here first spares the calls on every untraced step.
+void tracePicture(const std::string& caption) {
+  if (!stepTrace) return;
+  traceClear();
+  traceEquations(caption);
+}
+
+// The coefficient columns first..last that a row operation with pivot row p
+// has to touch: those where row p is not 0.0. Subtracting a finite multiple
+// of 0.0 leaves an entry as it is (but for -0.0 becoming 0.0, which no
+// picture or later step can tell apart).
+struct TPivotColumns {
+  int first;
+  int last;
+  int count;
+  std::uint8_t columns[MAX_ELEMENTS];
+};
+
+void collectPivotColumns(const TMatrix& a, int p, int first, int last, TPivotColumns& out) {
+  out.first = first;
+  out.last = last;
+  out.count = 0;
+  for (int c = first; c <= last; ++c)
+    if (a[c][p] != 0.0) out.columns[out.count++] = static_cast<std::uint8_t>(c);
+}
+
+// Row r minus f times row p, right-hand side included.
+void subtractRow(TMatrix& a, int r, int p, double f, const TPivotColumns& pivot) {
+  a[0][r] = subtractScaled(a[0][r], f, a[0][p]);
+  if (std::isfinite(f)) {
+    for (int k = 0; k < pivot.count; ++k) {
+      const int c = pivot.columns[k];
+      a[c][r] = subtractScaled(a[c][r], f, a[c][p]);
+    }
+  } else {  // an infinite factor times 0.0 is NaN, so every entry changes
+    for (int c = pivot.first; c <= pivot.last; ++c) a[c][r] = subtractScaled(a[c][r], f, a[c][p]);
+  }
+}
+
 // First row among j..m with the largest magnitude in column j, or 0.
 int pivotRow(const TMatrix& a, int j, int m) {
   int pivot = 0;
@@ -45,21 +85,53 @@ int pivotRow(const TMatrix& a, int j, int m) {
   return pivot;
 }
 
+// The row operations of the last elimination, in order, and the diagonals
+// that normalisation divided by: enough to eliminate another right-hand side
+// against the same matrix without touching its coefficients again.
+struct TRowOperation {
+  bool exchange;  // swap the rows; otherwise row -= factor * pivotRow
+  std::uint8_t row;
+  std::uint8_t pivotRow;
+  double factor;
+};
+constexpr int MAX_ROW_OPERATIONS = MAX_ELEMENTS * (1 + 2 * MAX_EQUATIONS);
+TRowOperation rowOperations[MAX_ROW_OPERATIONS];
+int rowOperationCount = 0;
+double diagonals[MAX_ELEMENTS + 1];
+int eliminatedColumns = 0;
+
+void recordExchange(int i, int j) {
+  rowOperations[rowOperationCount++] =
+      TRowOperation{true, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(j), 0.0};
+}
+
+void recordSubtraction(int r, int p, double f) {
+  rowOperations[rowOperationCount++] =
+      TRowOperation{false, static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(p), f};
+}
+
 void sweepDown(TMatrix& a, int n, int m, bool traced) {
+  // Left of column j both exchanged rows hold zeros, once every column
+  // before had a pivot (a column left alone may keep a NaN below).
+  bool everyColumnPivoted = true;
   for (int j = 1; j <= n; ++j) {
     const int i = pivotRow(a, j, m);
-    if (i == 0) continue;
-    for (int c = 0; c <= n; ++c) std::swap(a[c][i], a[c][j]);
+    if (i == 0) {
+      everyColumnPivoted = false;
+      continue;
+    }
+    std::swap(a[0][i], a[0][j]);
+    for (int c = everyColumnPivoted ? j : 1; c <= n; ++c) std::swap(a[c][i], a[c][j]);
+    if (i != j) recordExchange(i, j);
+    TPivotColumns pivot;
+    collectPivotColumns(a, j, j + 1, n, pivot);
     for (int r = j + 1; r <= m; ++r) {
       if (a[j][r] == 0.0) continue;
       const double f = a[j][r] / a[j][j];
+      recordSubtraction(r, j, f);
       a[j][r] = 0.0;
-      a[0][r] = subtractScaled(a[0][r], f, a[0][j]);
-      for (int c = j + 1; c <= n; ++c) a[c][r] = subtractScaled(a[c][r], f, a[c][j]);
-      if (traced) {
-        traceClear();
-        traceEquations(kSweepDown);
-      }
+      subtractRow(a, r, j, f, pivot);
+      if (traced) tracePicture(kSweepDown);
     }
   }
 }
@@ -76,16 +148,15 @@ void sweepUp(TMatrix& a, int n, int m, bool traced) {
   for (int j = n; j >= 2; --j) {
     const int p = upwardPivotRow(a, j, m);
     if (p == 0) continue;
+    TPivotColumns pivot;
+    collectPivotColumns(a, p, 1, j - 1, pivot);
     for (int r = p - 1; r >= 1; --r) {
       if (a[j][r] == 0.0) continue;
       const double f = a[j][r] / a[j][p];
+      recordSubtraction(r, p, f);
       a[j][r] = 0.0;
-      a[0][r] = subtractScaled(a[0][r], f, a[0][p]);
-      for (int c = j - 1; c >= 1; --c) a[c][r] = subtractScaled(a[c][r], f, a[c][p]);
-      if (traced) {
-        traceClear();
-        traceEquations(kSweepUp);
-      }
+      subtractRow(a, r, p, f, pivot);
+      if (traced) tracePicture(kSweepUp);
     }
   }
 }
@@ -93,6 +164,8 @@ void sweepUp(TMatrix& a, int n, int m, bool traced) {
 }  // namespace
 
 void eliminate(TMatrix& a, int n, int m, bool traced) {
+  rowOperationCount = 0;
+  eliminatedColumns = n;
   sweepDown(a, n, m, traced);
   sweepUp(a, n, m, traced);
 }
@@ -100,6 +173,7 @@ void eliminate(TMatrix& a, int n, int m, bool traced) {
 bool normalize(TMatrix& a, int n) {
   bool allDiagonals = true;
   for (int j = 1; j <= n; ++j) {
+    diagonals[j] = a[j][j];
     if (a[j][j] != 0.0) {
       a[0][j] = a[0][j] / a[j][j];
       a[j][j] = 1.0;
@@ -108,6 +182,18 @@ bool normalize(TMatrix& a, int n) {
     }
   }
   return allDiagonals;
+}
+
+void eliminateRightHandSide(double rhs[]) {
+  for (int k = 0; k < rowOperationCount; ++k) {
+    const TRowOperation& op = rowOperations[k];
+    if (op.exchange)
+      std::swap(rhs[op.row], rhs[op.pivotRow]);
+    else
+      rhs[op.row] = subtractScaled(rhs[op.row], op.factor, rhs[op.pivotRow]);
+  }
+  for (int j = 1; j <= eliminatedColumns; ++j)
+    if (diagonals[j] != 0.0) rhs[j] = rhs[j] / diagonals[j];
 }
 
 void solveEquations() {
@@ -126,7 +212,7 @@ void solveEquations() {
 
   // The currents are unique and consistent exactly when no loop is made of
   // zero-impedance elements; rounding decides nothing here.
-  if (circuitValid && zeroImpedanceLoopFree()) {
+  if (circuitValid && zeroImpedanceLoopFree() && currentsFinite()) {
     refineCurrents();
     clearCurrentsOnNoLoop();
     circuitValid = currentsFinite() && currentsSatisfyEquations();

@@ -1,5 +1,7 @@
 // Equation assembly: current-law rows for the contacts in use, voltage-law
 // rows for the loops found.
+#include <bit>
+
 #include "network_unit/analysis.h"
 
 namespace network_unit {
@@ -24,23 +26,18 @@ void clearEquations() {
   for (double& r : rhsRoundoff) r = 0.0;
 }
 
+// The elements on each contact come from its element set, in element order.
 void addCurrentLawRows() {
   equationCount = 0;
   for (int c = 1; c <= MAX_CONTACTS; ++c) {
-    const int r = equationCount + 1;
-    bool touched = false;
-    for (int e = 1; e <= elementCount; ++e) {
+    if (contactElements[c] == 0) continue;
+    const int r = ++equationCount;
+    for (std::uint32_t set = contactElements[c]; set; set &= set - 1) {
+      const int e = std::countr_zero(set);
       // Assignments, not additions: one entry per element and row.
-      if (elements[e].ctIn == c) {
-        equations[e][r] = +1.0;
-        touched = true;
-      }
-      if (elements[e].ctOut == c) {
-        equations[e][r] = -1.0;
-        touched = true;
-      }
+      if (elements[e].ctIn == c) equations[e][r] = +1.0;
+      if (elements[e].ctOut == c) equations[e][r] = -1.0;
     }
-    if (touched) equationCount = static_cast<std::uint8_t>(r);
   }
 }
 

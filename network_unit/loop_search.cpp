@@ -1,4 +1,6 @@
 // Loop search: the shortest loop through one resistor or voltage source.
+#include <bit>
+
 #include "network_unit/analysis.h"
 
 namespace network_unit {
@@ -40,26 +42,114 @@ bool nextElement(std::uint8_t& position, std::uint8_t contact) {
   return false;
 }
 
-// True when the other elements do not join the element's two contacts, so
-// no loop runs through it. Without this a hanging element would make the
-// search walk every simple path of the network before giving up.
-bool liesOnNoLoop(std::uint8_t element) {
-  std::uint8_t parent[MAX_CONTACTS + 1];
-  for (int c = 0; c <= MAX_CONTACTS; ++c) parent[c] = static_cast<std::uint8_t>(c);
-  auto root = [&parent](std::uint8_t c) {
-    while (parent[c] != c) c = parent[c] = parent[parent[c]];
-    return c;
-  };
-  for (int e = 1; e <= elementCount; ++e)
-    if (e != element) parent[root(elements[e].ctIn)] = root(elements[e].ctOut);
-  return root(elements[element].ctIn) != root(elements[element].ctOut);
+namespace {
+
+constexpr std::uint8_t UNREACHED = 0xFF;
+
+// The pruned search's answer, found directly. Breadth first from the start
+// contact over every element but the start element gives each contact its
+// distance home; the shortest loops are exactly the walks from the far end
+// that go one step nearer home each time, and taking the smallest element
+// number at each step gives the loop the exhaustive search retains: the
+// shortest, and among those the first in element order. A hanging element
+// is answered at once, since its far end is never reached.
+bool findShortestLoop(std::uint8_t element) {
+  const TElement& start = elements[element];
+  const std::uint8_t home = start.ctIn;
+  const std::uint8_t away = start.ctOut;
+  const std::uint32_t others = ~(std::uint32_t{1} << element);
+  std::uint8_t distance[MAX_CONTACTS + 1];
+  for (std::uint8_t& d : distance) d = UNREACHED;
+  std::uint8_t queue[MAX_CONTACTS + 1];
+  int head = 0, tail = 0;
+  distance[home] = 0;
+  queue[tail++] = home;
+  while (head < tail && distance[away] == UNREACHED) {
+    const std::uint8_t c = queue[head++];
+    for (std::uint32_t set = contactElements[c] & others; set; set &= set - 1) {
+      const std::uint8_t far = farEnd(elements[std::countr_zero(set)], c);
+      if (distance[far] != UNREACHED) continue;
+      distance[far] = static_cast<std::uint8_t>(distance[c] + 1);
+      queue[tail++] = far;
+    }
+  }
+  const int length = distance[away] + 1;
+  if (distance[away] == UNREACHED || distance[away] == 0) return false;
+  // Only a strictly shorter loop replaces one retained before.
+  if (foundLoop.length != 0 && length >= foundLoop.length) return false;
+
+  foundLoop.steps[1] = TLoopStep{home, away, element, +1};
+  std::uint8_t c = away;
+  for (int k = 2; k <= length; ++k) {
+    std::uint32_t set = contactElements[c] & others;
+    std::uint8_t e = 0, far = 0;
+    for (;; set &= set - 1) {  // some element leads one step nearer home
+      e = static_cast<std::uint8_t>(std::countr_zero(set));
+      far = farEnd(elements[e], c);
+      if (distance[far] + 1 == distance[c]) break;
+    }
+    foundLoop.steps[k] = TLoopStep{c, far, e, static_cast<std::int8_t>(elements[e].ctIn == c ? +1 : -1)};
+    c = far;
+  }
+  foundLoop.length = static_cast<std::uint8_t>(length);
+  return true;
+}
+
+}  // namespace
+
+std::uint32_t elementsOnNoLoop() {
+  // A spanning forest, breadth first. An element lies on a loop when it is
+  // outside the forest, or on the forest path between the two ends of an
+  // element that is.
+  std::uint8_t parentContact[MAX_CONTACTS + 1];
+  std::uint8_t parentElement[MAX_CONTACTS + 1];
+  std::uint8_t depth[MAX_CONTACTS + 1];
+  bool seen[MAX_CONTACTS + 1] = {};
+  std::uint8_t queue[MAX_CONTACTS + 1];
+  std::uint32_t forest = 0;
+  for (int root = 1; root <= MAX_CONTACTS; ++root) {
+    if (seen[root] || contactElements[root] == 0) continue;
+    seen[root] = true;
+    depth[root] = 0;
+    int head = 0, tail = 0;
+    queue[tail++] = static_cast<std::uint8_t>(root);
+    while (head < tail) {
+      const std::uint8_t c = queue[head++];
+      for (std::uint32_t set = contactElements[c]; set; set &= set - 1) {
+        const int e = std::countr_zero(set);
+        const std::uint8_t far = farEnd(elements[e], c);
+        if (seen[far]) continue;
+        seen[far] = true;
+        parentContact[far] = c;
+        parentElement[far] = static_cast<std::uint8_t>(e);
+        depth[far] = static_cast<std::uint8_t>(depth[c] + 1);
+        forest |= std::uint32_t{1} << e;
+        queue[tail++] = far;
+      }
+    }
+  }
+  std::uint32_t all = 0;
+  for (int e = 1; e <= elementCount; ++e) all |= std::uint32_t{1} << e;
+  std::uint32_t onLoop = all & ~forest;
+  for (std::uint32_t set = onLoop; set; set &= set - 1) {
+    const TElement& el = elements[std::countr_zero(set)];
+    std::uint8_t a = el.ctIn, b = el.ctOut;
+    while (a != b) {
+      std::uint8_t& deeper = depth[a] >= depth[b] ? a : b;
+      onLoop |= std::uint32_t{1} << parentElement[deeper];
+      deeper = parentContact[deeper];
+    }
+  }
+  return all & ~onLoop;
 }
 
 bool findLoop(std::uint8_t element) {
   const TElement& start = elements[element];
   if (start.kind != ekResistor && start.kind != ekVoltage) return false;
-  if (pruneLoopSearch && liesOnNoLoop(element)) return false;
+  if (pruneLoopSearch && start.ctIn != start.ctOut) return findShortestLoop(element);
 
+  // Every simple path from the start contact, depth first, candidates in
+  // element order.
   for (int c = 0; c <= MAX_CONTACTS; ++c) contactAvailable[c] = 0;
   for (int e = 1; e <= elementCount; ++e) {
     contactAvailable[elements[e].ctIn] = 1;
@@ -97,11 +187,7 @@ bool findLoop(std::uint8_t element) {
         level.direction = -1;
       }
       if (level.toContact != startContact) {
-        // A path of k steps closes no loop shorter than k + 1; once that is
-        // no shorter than the retained loop, only the other candidates of
-        // this level can still help.
-        descend = !(pruneLoopSearch && foundLoop.length != 0 &&
-                    k + 1 >= foundLoop.length);
+        descend = true;
         continue;
       }
       if (foundLoop.length == 0 || k < foundLoop.length) {

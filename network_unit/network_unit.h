@@ -99,8 +99,9 @@ extern std::uint8_t elementAvailable[MAX_ELEMENTS + 1];
 extern TLoop foundLoop;
 bool nextElement(std::uint8_t& position, std::uint8_t contact);
 bool findLoop(std::uint8_t element);
-// Instrumentation for the tests and benchmarks: the search may abandon a
-// path that can no longer close a strictly shorter loop (same result).
+// Instrumentation for the tests and benchmarks: with pruneLoopSearch the
+// retained loop is found straight from the contacts' distances instead of by
+// trying every path (same result, flags aside; no nextElement calls).
 extern bool pruneLoopSearch;             // default true
 extern std::uint64_t nextElementCalls;   // counts every nextElement call
 

@@ -13,40 +13,52 @@ namespace {
 
 constexpr int MAX_REFINEMENTS = 3;
 
-TMatrix assembled;  // the equations before elimination
+// The equations before elimination, by columns with their non-zero entries
+// only: a row's residual needs no more, and most entries are zero.
+struct TEntry {
+  std::uint8_t row;
+  double value;
+};
+TEntry entries[MAX_ELEMENTS * MAX_EQUATIONS];
+int columnStart[MAX_ELEMENTS + 2];
+double assembledRhs[MAX_EQUATIONS + 1];
+double assembledRoundoff[MAX_EQUATIONS + 1];
 int assembledColumns = 0;
 int assembledRows = 0;
-double assembledRoundoff[MAX_EQUATIONS + 1];
-TMatrix correction;  // scratch system for one correction
 
-// Right-hand side minus row r times the currents, with every product split
-// exactly by fma and the sum compensated.
-double residual(int r) {
-  double sum = assembled[0][r];
-  double error = assembledRoundoff[r];
-  for (int c = 1; c <= assembledColumns; ++c) {
-    const double product = assembled[c][r] * equations[0][c];
-    const double productError = std::fma(assembled[c][r], equations[0][c], -product);
-    double sumError = 0.0;
-    twoSum(sum, -product, sum, sumError);
-    error += sumError - productError;
+double correction[MAX_EQUATIONS + 1];
+
+// Right-hand side minus each row times the currents, with every product
+// split exactly by fma and the sums compensated. Each row adds its terms in
+// increasing column order.
+void residuals(double out[]) {
+  double error[MAX_EQUATIONS + 1];
+  for (int r = 1; r <= assembledRows; ++r) {
+    out[r] = assembledRhs[r];
+    error[r] = assembledRoundoff[r];
   }
-  return sum + error;
+  for (int c = 1; c <= assembledColumns; ++c) {
+    const double current = equations[0][c];
+    for (int k = columnStart[c]; k < columnStart[c + 1]; ++k) {
+      const int r = entries[k].row;
+      const double product = entries[k].value * current;
+      const double productError = std::fma(entries[k].value, current, -product);
+      double sumError = 0.0;
+      twoSum(out[r], -product, out[r], sumError);
+      error[r] += sumError - productError;
+    }
+  }
+  for (int r = 1; r <= assembledRows; ++r) out[r] += error[r];
 }
 
-// Solves for the correction of the present currents; its largest magnitude,
-// or infinity when it cannot be had.
+// Solves for the correction of the present currents with the factors of
+// the elimination; its largest magnitude.
 double solveCorrection() {
-  const int n = assembledColumns;
-  const int m = assembledRows;
-  for (int c = 0; c <= MAX_ELEMENTS; ++c)
-    for (int r = 0; r <= MAX_EQUATIONS; ++r) correction[c][r] = assembled[c][r];
-  for (int r = 1; r <= m; ++r) correction[0][r] = residual(r);
-  eliminate(correction, n, m, false);
-  if (!normalize(correction, n)) return std::numeric_limits<double>::infinity();
+  residuals(correction);
+  eliminateRightHandSide(correction);
   double largest = 0.0;
-  for (int e = 1; e <= n; ++e) {
-    const double d = std::fabs(correction[0][e]);
+  for (int e = 1; e <= assembledColumns; ++e) {
+    const double d = std::fabs(correction[e]);
     if (!(d <= largest)) largest = d;  // a NaN wins and stops the refinement
   }
   return largest;
@@ -55,19 +67,29 @@ double solveCorrection() {
 }  // namespace
 
 void keepAssembledSystem() {
-  for (int c = 0; c <= MAX_ELEMENTS; ++c)
-    for (int r = 0; r <= MAX_EQUATIONS; ++r) assembled[c][r] = equations[c][r];
-  for (int r = 0; r <= MAX_EQUATIONS; ++r) assembledRoundoff[r] = rhsRoundoff[r];
   assembledColumns = elementCount;
   assembledRows = equationCount;
+  int k = 0;
+  for (int c = 1; c <= assembledColumns; ++c) {
+    columnStart[c] = k;
+    for (int r = 1; r <= assembledRows; ++r)
+      if (equations[c][r] != 0.0) entries[k++] = TEntry{static_cast<std::uint8_t>(r), equations[c][r]};
+  }
+  columnStart[assembledColumns + 1] = k;
+  for (int r = 1; r <= assembledRows; ++r) {
+    assembledRhs[r] = equations[0][r];
+    assembledRoundoff[r] = rhsRoundoff[r];
+  }
 }
 
+// Only for finite currents: a zero entry times a finite current adds
+// nothing, so leaving zero entries out changes no bit.
 void refineCurrents() {
   double previous = std::numeric_limits<double>::infinity();
   for (int step = 1; step <= MAX_REFINEMENTS; ++step) {
     const double size = solveCorrection();
     if (!(size < previous)) return;  // no longer shrinking
-    for (int e = 1; e <= assembledColumns; ++e) equations[0][e] += correction[0][e];
+    for (int e = 1; e <= assembledColumns; ++e) equations[0][e] += correction[e];
     if (size == 0.0) return;
     previous = size;
   }
@@ -83,19 +105,23 @@ bool currentsSatisfyEquations() {
   double largest = 0.0;
   for (int e = 1; e <= assembledColumns; ++e)
     largest = std::fmax(largest, std::fabs(equations[0][e]));
+  double rowSize[MAX_EQUATIONS + 1] = {};
+  for (int c = 1; c <= assembledColumns; ++c)
+    for (int k = columnStart[c]; k < columnStart[c + 1]; ++k)
+      rowSize[entries[k].row] += tolerance * std::fabs(entries[k].value);
+  double rest[MAX_EQUATIONS + 1];
+  residuals(rest);
   for (int r = 1; r <= assembledRows; ++r) {
-    const double rest = residual(r);
-    double rowSize = 0.0;
-    for (int c = 1; c <= assembledColumns; ++c) rowSize += tolerance * std::fabs(assembled[c][r]);
-    const double bound = rowSize * largest + tolerance * std::fabs(assembled[0][r]);
-    if (!(std::fabs(rest) <= bound)) return false;  // NaN and infinity fail too
+    const double bound = rowSize[r] * largest + tolerance * std::fabs(assembledRhs[r]);
+    if (!(std::fabs(rest[r]) <= bound)) return false;  // NaN and infinity fail too
   }
   return true;
 }
 
 void clearCurrentsOnNoLoop() {
+  const std::uint32_t onNoLoop = elementsOnNoLoop();
   for (int e = 1; e <= assembledColumns; ++e)
-    if (liesOnNoLoop(static_cast<std::uint8_t>(e))) equations[0][e] = 0.0;
+    if (onNoLoop & (std::uint32_t{1} << e)) equations[0][e] = 0.0;
 }
 
 }  // namespace network_unit

@@ -317,6 +317,16 @@ TBitmap::TBitmap(int width, int height, int scale)
   image_.fill(Qt::white);
 }
 
+// QImage shares the pixels until a painter begins on either image, which
+// detaches it. A painter still open on the source would make the copy a
+// deep one at once, so image() ends it first.
+TBitmap::TBitmap(TBitmap& source)
+    : width_(source.width_),
+      height_(source.height_),
+      scale_(source.scale_),
+      image_(source.image()),
+      canvas_(&image_) {}
+
 const QImage& TBitmap::image() {
   canvas_.release();
   return image_;

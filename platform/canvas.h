@@ -140,6 +140,9 @@ class TCanvas {
 class TBitmap {
  public:
   TBitmap(int width, int height, int scale = 1);
+  // A copy of the source's pixels (and scale) that takes no memory of its
+  // own until one of the two is painted into.
+  explicit TBitmap(TBitmap& source);
   TBitmap(const TBitmap&) = delete;
   TBitmap& operator=(const TBitmap&) = delete;
 

@@ -259,3 +259,26 @@ TEST(Canvas, ImageCopiesDoNotShareAnOpenPainter) {
 }
 
 }  // namespace
+
+// A bitmap made from another starts with its pixels and shares them only
+// until one of the two is painted into: painting either, also while the
+// source's painter was open when the copy was made, leaves the other as it
+// was.
+TEST(Bitmap, SharedCopyKeepsItsPixelsWhenEitherIsPainted) {
+  constexpr platform::TColor R = 0x0000FF, B = 0xFF0000;
+  for (bool paintSource : {true, false}) {
+    TBitmap source(20, 10);
+    source.canvas().brush.color = R;
+    source.canvas().fillRect(TRect(0, 0, 5, 5));  // the painter stays open
+    TBitmap copy(source);
+    EXPECT_EQ(copy.image().constBits(), source.image().constBits());  // no memory of its own yet
+    EXPECT_EQ(pixels::at(copy.image(), 1, 1), R);
+    TBitmap& painted = paintSource ? source : copy;
+    TBitmap& other = paintSource ? copy : source;
+    painted.canvas().brush.color = B;
+    painted.canvas().fillRect(TRect(0, 0, 20, 10));
+    EXPECT_EQ(pixels::at(painted.image(), 10, 5), B) << "paint source " << paintSource;
+    EXPECT_EQ(pixels::at(other.image(), 1, 1), R) << "paint source " << paintSource;
+    EXPECT_EQ(pixels::at(other.image(), 10, 5), W) << "paint source " << paintSource;
+  }
+}

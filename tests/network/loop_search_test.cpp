@@ -103,6 +103,24 @@ TEST(LoopSearch, WireLeavesFlagsAndFoundLoopAlone) {
   EXPECT_EQ(foundLoop.steps[2].element, before.steps[2].element);
 }
 
+// A loop already retained is replaced only by a strictly shorter one.
+TEST(LoopSearch, OnlyAShorterLoopReplacesTheRetainedOne) {
+  for (bool prune : {false, true}) {
+    pruneLoopSearch = prune;
+    setNetwork({{R, 1, 2, 1}, {R, 2, 3, 1}, {R, 3, 1, 1}});
+    prepareSearch();
+    for (int retained : {2, 3, 4}) {
+      foundLoop.length = static_cast<std::uint8_t>(retained);
+      foundLoop.steps[1] = TLoopStep{9, 9, 9, 1};
+      const bool replaced = findLoop(2);
+      EXPECT_EQ(replaced, retained > 3) << "pruned " << prune << ", retained " << retained;
+      EXPECT_EQ(foundLoop.length, replaced ? 3 : retained);
+      EXPECT_EQ(foundLoop.steps[1].element, replaced ? 2 : 9);
+    }
+  }
+  pruneLoopSearch = true;
+}
+
 // Every path of 30 elements sets up a 31st level before it gives up.
 TEST(LoopSearch, ThirtyElementChainAndRing) {
   for (bool prune : {false, true}) {
