@@ -25,16 +25,8 @@ std::string kindText(std::uint8_t kind) {
 
 // Like the results window's currents: W, mW or uW, scaled at most twice.
 std::string powerText(double power) {
-  static const char* const units[3] = {"W", "mW", "uW"};
-  double f = std::fabs(power);
-  int unit = 0;
-  for (int i = 0; i < 2; ++i) {
-    if (f != 0.0 && f < 1.0) {
-      f *= 1000.0;
-      ++unit;
-    }
-  }
-  return platform::formatFixed3(f) + units[unit];
+  const platform::ScaledCurrent s = platform::scaledCurrent(power, platform::POWER_UNITS);
+  return platform::formatFixed3(s.magnitude) + s.unit;
 }
 
 std::string voltText(double v) { return platform::formatFixed3(v) + "V"; }

@@ -172,8 +172,7 @@ bool parseDecimal(const std::string& text, double& value) {
   return true;
 }
 
-ScaledCurrent scaledCurrent(double current) {
-  static const char* const UNITS[3] = {"A", "mA", "uA"};
+ScaledCurrent scaledCurrent(double current, const char* const (&units)[3]) {
   double f = std::fabs(current);
   int unit = 0;
   for (int i = 0; i < 2; ++i) {
@@ -182,7 +181,7 @@ ScaledCurrent scaledCurrent(double current) {
       ++unit;
     }
   }
-  return {f, UNITS[unit]};
+  return {f, units[unit]};
 }
 
 std::string currentText(double current) {

@@ -31,12 +31,15 @@ std::string formatExponent(double value, int significantDigits = 15);
 bool parseDecimal(const std::string& text, double& value);
 
 // The magnitude of a current in A, mA or uA: scaled by 1000 at most twice,
-// while it is below 1.
+// while it is below 1. Powers use the same steps with W, mW and uW.
 struct ScaledCurrent {
   double magnitude;
   const char* unit;
 };
-ScaledCurrent scaledCurrent(double current);
+inline constexpr const char* CURRENT_UNITS[3] = {"A", "mA", "uA"};
+inline constexpr const char* POWER_UNITS[3] = {"W", "mW", "uW"};
+ScaledCurrent scaledCurrent(double current,
+                            const char* const (&units)[3] = CURRENT_UNITS);
 
 // The scaled current as "#0.###" with its unit ("250mA", "1.5uA"), as the
 // results window and the text report write it.
