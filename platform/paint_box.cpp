@@ -23,6 +23,13 @@ TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+// Plain text always: a label from a file may hold a "<". Text Qt would not
+// take for rich text goes as it is, since a rich tooltip is word-wrapped at
+// a width of Qt's choosing and breaks its lines mid-sentence.
+QString TPaintBox::tipText(const QString& text) {
+  return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text;
+}
+
 bool TPaintBox::event(QEvent* event) {
   if (event->type() != QEvent::ToolTip || !onToolTip) return QWidget::event(event);
   auto* help = static_cast<QHelpEvent*>(event);
@@ -32,9 +39,7 @@ bool TPaintBox::event(QEvent* event) {
     QToolTip::hideText();
     event->ignore();
   } else {
-    // Plain text always: a label from a file may hold a "<".
-    QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), this,
-                       area);
+    QToolTip::showText(help->globalPos(), tipText(text), this, area);
   }
   return true;
 }

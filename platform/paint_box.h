@@ -21,6 +21,8 @@ class TPaintBox : public QWidget {
   // The pointer rests at a point: the tooltip's text (empty for none) and
   // the area in which it holds; the tooltip hides once the pointer leaves.
   std::function<QString(const QPoint&, QRect&)> onToolTip;
+  // A tooltip text as the box hands it to Qt: shown as plain text, line by line.
+  static QString tipText(const QString& text);
 
  protected:
   bool event(QEvent* event) override;

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QTextDocument>
 #include <QToolTip>
+
+#include "platform/paint_box.h"
 #include <functional>
 
 #include "Unit1/fault_mark.h"
@@ -237,7 +239,7 @@ struct ResultTips : Editor {
     return QToolTip::isVisible() ? QToolTip::text() : QString();
   }
   static QString shown(const std::string& tip) {
-    return Qt::convertFromPlainText(QString::fromStdString(tip), Qt::WhiteSpaceNormal);
+    return platform::TPaintBox::tipText(QString::fromStdString(tip));
   }
 };
 
@@ -309,3 +311,12 @@ TEST_F(ResultTips, NoneAfterAnInvalidCalculation) {
 
 }  // namespace
 }  // namespace pointertest
+
+// Tooltips are plain text: a label from a file that looks like markup is
+// shown as typed, and ordinary text goes unwrapped, line by line.
+TEST(TipText, MarkupInALabelIsShownAsTyped) {
+  const QString plain = "element 1: resistor 1K\nvoltage 1V";
+  EXPECT_EQ(platform::TPaintBox::tipText(plain), plain);
+  const QString marked = platform::TPaintBox::tipText("element 1: resistor <b>1K\nvoltage 1V");
+  EXPECT_TRUE(marked.contains("&lt;b&gt;1K")) << marked.toStdString();
+}
