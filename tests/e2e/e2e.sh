@@ -32,8 +32,7 @@ log "1. draw a network as a person would, calculate, values"
 # Points of the drawing area: contacts 1..4 at the corners of a rectangle.
 C1="200 200" C2="300 200" C3="300 400" C4="200 400"
 
-act "the edit button to go down" $((MX + 824)) $((MY + 8)) 89 33 -- \
-  mousemove $(at $EDIT_X 24) click 1
+edit_on
 pick_cell 2
 type_value 312 4K7  # the focus has moved to the resistor value box
 drag $C1 $C2 new "the 4K7 resistor"            # element 1, 100 pixels to the right

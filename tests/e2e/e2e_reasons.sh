@@ -46,8 +46,7 @@ settle $(DRAWING)
 
 log "1. a source shorted by three wires"
 C1="200 400" C2="200 200" C3="400 200" C4="400 400"
-act "the edit button to go down" $((MX + 824)) $((MY + 8)) 89 33 -- \
-  mousemove $(at $EDIT_X 24) click 1
+edit_on
 pick_cell 3
 type_value 376 5
 drag $C1 $C2 new "the voltage source"   # element 1

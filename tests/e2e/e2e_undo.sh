@@ -26,8 +26,7 @@ settle $(DRAWING)
 log "1. draw three wires, erase one, Ctrl+Z"
 
 C1="200 200" C2="400 200" C3="400 400" C4="200 400"
-act "the edit button to go down" $((MX + 824)) $((MY + 8)) 89 33 -- \
-  mousemove $(at $EDIT_X 24) click 1
+edit_on
 # Each wire starts on the end of the last, whose snap square shows only once
 # the pointer comes back to it.
 away() {

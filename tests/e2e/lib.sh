@@ -258,6 +258,12 @@ click_main() {  # x y of a control's centre in client coordinates
   xdo click 1
 }
 
+# Switches edit mode on with a click on the edit button, as a person would.
+edit_on() {
+  act "the edit button to go down" $((MX + 824)) $((MY + 8)) 89 33 -- \
+    mousemove $(at $EDIT_X 24) click 1
+}
+
 # Palette cells: PaintBox2 at 1040, 72, four cells of 50; the ground cell at
 # 1040, 440.
 PALETTE() { echo "$((MX + 1040)) $((MY + 72)) 100 200"; }
