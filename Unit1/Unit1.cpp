@@ -279,7 +279,7 @@ void TForm1::FormPaint() {
 
 void TForm1::PaintBox1Paint(const QRect&) {
   platform::TCanvas canvas(PaintBox1);
-  canvas.draw(0, 0, *viewBitmap);
+  paintArea(canvas);
 }
 
 bool TForm1::pointerAccepted(bool press, bool release) {

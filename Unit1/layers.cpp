@@ -36,17 +36,18 @@ ShowHandler showHandler;
 
 void createBitmaps(int width, int height, int cellWidth, int scale) {
   freeBitmaps();
-  baseBitmap = new TBitmap(width, height, scale);
-  clearBitmap(baseBitmap);
-  drawGrid();
-  viewBitmap = new TBitmap(*baseBitmap);  // its own pixels from the first edit on
+  // Until something is drawn the area is blank, and paintArea draws that
+  // straight to the screen: the layers take memory from the first edit on.
+  baseBitmap = new TBitmap(width, height, scale,
+                           [=](platform::TCanvas& c) { drawBlankArea(c, width, height); });
+  viewBitmap = new TBitmap(*baseBitmap);
   cellBitmap = new TBitmap(cellWidth, CELL_HEIGHT, scale);
 }
 
 void freeBitmaps() {
   targetBitmap = nullptr;
+  delete viewBitmap;  // first: a base deleted with a copy waiting would draw itself for it
   delete baseBitmap;
-  delete viewBitmap;
   delete cellBitmap;
   baseBitmap = viewBitmap = cellBitmap = nullptr;
 }
@@ -60,21 +61,30 @@ void clearBitmap(TBitmap* b) {
   c.fillRect(TRect(0, 0, b->width(), b->height()));
 }
 
-void drawGrid() {
-  platform::TCanvas& c = baseBitmap->canvas();
+void drawBlankArea(platform::TCanvas& c, int width, int height) {
+  c.brush.color = platform::WHITE;
+  c.brush.style = TBrushStyle::Solid;
+  c.fillRect(TRect(0, 0, width, height));
   c.pen.width = 1;
   c.pen.style = TPenStyle::Solid;
   c.pen.color = GRID_COLOR;
-  const int w = baseBitmap->width();
-  const int h = baseBitmap->height();
-  for (int x = GRID_STEP; x < w; x += GRID_STEP) {
+  for (int x = GRID_STEP; x < width; x += GRID_STEP) {
     c.moveTo(x, 0);
-    c.lineTo(x, h);
+    c.lineTo(x, height);
   }
-  for (int y = GRID_STEP; y < h; y += GRID_STEP) {
+  for (int y = GRID_STEP; y < height; y += GRID_STEP) {
     c.moveTo(0, y);
-    c.lineTo(w, y);
+    c.lineTo(width, y);
   }
+}
+
+void paintArea(platform::TCanvas& c) {
+  if (viewBitmap->made())
+    c.draw(0, 0, *viewBitmap);
+  else if (baseBitmap->made())  // the view is still the base's copy
+    c.draw(0, 0, *baseBitmap);
+  else
+    drawBlankArea(c, baseBitmap->width(), baseBitmap->height());
 }
 
 TRect pointsRect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
@@ -125,8 +135,7 @@ void showView() {
 }
 
 void redrawNetwork() {
-  clearBitmap(baseBitmap);
-  drawGrid();
+  drawBlankArea(baseBitmap->canvas(), baseBitmap->width(), baseBitmap->height());
   targetBitmap = baseBitmap;
   for (int e = 1; e <= nu::elementCount; ++e) {
     std::int16_t x1, y1, x2, y2;

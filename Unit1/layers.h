@@ -35,7 +35,7 @@ extern bool lastValid;
 // Extra distance of a label from the element's midpoint, by kind 0..4.
 constexpr std::int8_t LABEL_OFFSET[5] = {0, 0, 0, 25, 10};
 
-// Creates base (cleared, with the grid) and view (a copy of base) at the
+// Creates base (blank: white with the grid) and view (a copy of base) at the
 // drawing area's size, and the palette cell at cellWidth x CELL_HEIGHT, all
 // in logical pixels; at scale n each holds n x n pixels per logical pixel,
 // so the screen of that density shows them one to one.
@@ -50,7 +50,10 @@ using ShowHandler = std::function<void(const TRect&)>;
 void setShowHandler(ShowHandler handler);
 
 void clearBitmap(TBitmap* b);
-void drawGrid();
+// White with the grid: the drawing area with nothing drawn on it.
+void drawBlankArea(platform::TCanvas& c, int width, int height);
+// Paints the drawing area as the view layer holds it, onto the screen.
+void paintArea(platform::TCanvas& c);
 TRect pointsRect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 void unionRect(TRect& a, const TRect& b);
 void addRestoreRect(const TRect& r);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/scale.h"
 
@@ -76,6 +77,7 @@ void TCanvas::release() {
 
 QPainter& TCanvas::painter() {
   if (!painter_.isActive()) {
+    if (owner_) owner_->make();
     ratio_ = pixelRatioOf(*device_);
     painter_.begin(device_);
     painter_.setRenderHint(QPainter::Antialiasing, false);
@@ -290,44 +292,80 @@ void TCanvas::copyRect(const TRect& r, const TBitmap& source) {
   if (!clipTo(c, source.width(), source.height())) return;
   const QSize area = logicalSize(*device_);
   if (!clipTo(c, area.width(), area.height())) return;
+  const QImage& pixels = const_cast<TBitmap&>(source).image();
   QPainter& p = painter();
   p.setCompositionMode(QPainter::CompositionMode_Source);
   // The source rectangle counts the image's own pixels: all of them that
   // make up the logical rectangle.
   const int s = source.scale();
-  p.drawImage(QRect(c.left, c.top, c.width(), c.height()), source.image_,
+  p.drawImage(QRect(c.left, c.top, c.width(), c.height()), pixels,
               QRect(c.left * s, c.top * s, c.width() * s, c.height() * s));
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 void TCanvas::draw(int x, int y, const TBitmap& source) {
+  const QImage& pixels = const_cast<TBitmap&>(source).image();
   QPainter& p = painter();
   p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.drawImage(QRect(x, y, source.width(), source.height()), source.image_);
+  p.drawImage(QRect(x, y, source.width(), source.height()), pixels);
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-TBitmap::TBitmap(int width, int height, int scale)
+TBitmap::TBitmap(int width, int height, int scale) : TBitmap(width, height, scale, nullptr) {
+  image_.fill(Qt::white);
+}
+
+// A fresh image of this size is mapped from the system on its own, so its
+// pages take memory only once they are written.
+TBitmap::TBitmap(int width, int height, int scale, FirstDraw firstDraw)
     : width_(width),
       height_(height),
       scale_(std::max(scale, 1)),
       image_(width * scale_, height * scale_, QImage::Format_RGB32),
-      canvas_(&image_) {
+      canvas_(&image_),
+      firstDraw_(std::move(firstDraw)) {
   image_.setDevicePixelRatio(scale_);
-  image_.fill(Qt::white);
+  canvas_.owner_ = this;
 }
 
 // QImage shares the pixels until a painter begins on either image, which
 // detaches it. A painter still open on the source would make the copy a
-// deep one at once, so image() ends it first.
-TBitmap::TBitmap(TBitmap& source)
-    : width_(source.width_),
-      height_(source.height_),
-      scale_(source.scale_),
-      image_(source.image()),
-      canvas_(&image_) {}
+// deep one at once, so image() ends it first. A source still to be drawn
+// hands its pixels to its copies the moment it is drawn, before anything
+// else is painted into it.
+TBitmap::TBitmap(TBitmap& source) : TBitmap(source.width_, source.height_, source.scale_, nullptr) {
+  if (source.made()) {
+    image_ = source.image();
+    return;
+  }
+  source_ = &source;
+  source.copies_.push_back(this);
+  firstDraw_ = [this](TCanvas&) { source_->make(); };
+}
+
+TBitmap::~TBitmap() {
+  if (source_) std::erase(source_->copies_, this);
+  if (!copies_.empty()) make();  // they still need the pixels
+}
+
+void TBitmap::make() {
+  if (!firstDraw_) return;
+  const FirstDraw draw = std::move(firstDraw_);
+  firstDraw_ = nullptr;
+  {
+    TCanvas canvas(&image_);
+    draw(canvas);
+  }
+  for (TBitmap* copy : copies_) {
+    copy->image_ = image_;
+    copy->firstDraw_ = nullptr;
+    copy->source_ = nullptr;
+  }
+  copies_.clear();
+}
 
 const QImage& TBitmap::image() {
+  make();
   canvas_.release();
   return image_;
 }

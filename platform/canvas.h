@@ -22,8 +22,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/color.h"
 #include "platform/rect.h"
@@ -105,6 +107,7 @@ class TCanvas {
   void release();
 
  private:
+  friend class TBitmap;
   QPainter& painter();
   void applyPen(QPainter& p) const;
   // Fills logical pixels with the pen colour.
@@ -126,6 +129,7 @@ class TCanvas {
   const QFontMetrics& metrics();
 
   QPaintDevice* device_;
+  TBitmap* owner_ = nullptr;  // the bitmap whose pixels this canvas paints, if any
   QPainter painter_;
   int ratio_ = 1;  // of the device, read when painting starts
   QPoint penPos_;
@@ -139,10 +143,19 @@ class TCanvas {
 // device pixel ratio n; width and height are logical.
 class TBitmap {
  public:
+  // Draws a bitmap's first content on a canvas of its own.
+  using FirstDraw = std::function<void(TCanvas&)>;
+
+  // Filled with white.
   TBitmap(int width, int height, int scale = 1);
+  // Its pixels are drawn by firstDraw only when first needed: when it is
+  // painted into, read, or copied from. Until then the image takes address
+  // space but no memory.
+  TBitmap(int width, int height, int scale, FirstDraw firstDraw);
   // A copy of the source's pixels (and scale) that takes no memory of its
   // own until one of the two is painted into.
   explicit TBitmap(TBitmap& source);
+  ~TBitmap();
   TBitmap(const TBitmap&) = delete;
   TBitmap& operator=(const TBitmap&) = delete;
 
@@ -153,14 +166,21 @@ class TBitmap {
   // Ends painting first, so the pixels are final and a copy of the image
   // does not share memory with an open painter.
   const QImage& image();
+  // False while the first content has not been drawn yet.
+  bool made() const { return !firstDraw_; }
 
  private:
   friend class TCanvas;
+  // Draws the first content if that is still to be done.
+  void make();
   int width_;
   int height_;
   int scale_;
   QImage image_;
   TCanvas canvas_;
+  FirstDraw firstDraw_;
+  TBitmap* source_ = nullptr;      // while this copy waits for its source's first drawing
+  std::vector<TBitmap*> copies_;  // copies waiting for this one's first drawing
 };
 
 }  // namespace platform

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "gui/pixels.h"
 #include "platform/canvas.h"
@@ -280,5 +284,59 @@ TEST(Bitmap, SharedCopyKeepsItsPixelsWhenEitherIsPainted) {
     EXPECT_EQ(pixels::at(painted.image(), 10, 5), B) << "paint source " << paintSource;
     EXPECT_EQ(pixels::at(other.image(), 1, 1), R) << "paint source " << paintSource;
     EXPECT_EQ(pixels::at(other.image(), 10, 5), W) << "paint source " << paintSource;
+  }
+}
+
+// A bitmap whose first content is drawn on first use: nothing is drawn
+// until it is painted into, read or copied from, and then exactly once,
+// under whatever pen and brush the caller has set.
+TEST(Bitmap, FirstContentIsDrawnWhenFirstNeeded) {
+  constexpr platform::TColor R = 0x0000FF, B = 0xFF0000;
+  using Use = std::function<void(TBitmap&, TBitmap& other)>;
+  const std::vector<std::pair<const char*, Use>> uses = {
+      {"painted", [](TBitmap& b, TBitmap&) { b.canvas().fillRect(TRect(15, 0, 20, 10)); }},
+      {"read", [](TBitmap& b, TBitmap&) { (void)b.image(); }},
+      {"copied from", [](TBitmap& b, TBitmap& o) { o.canvas().copyRect(TRect(0, 0, 20, 10), b); }},
+      {"drawn", [](TBitmap& b, TBitmap& o) { o.canvas().draw(0, 0, b); }},
+  };
+  for (const auto& [name, use] : uses) {
+    int draws = 0;
+    TBitmap bmp(20, 10, 1, [&](TCanvas& c) {
+      ++draws;
+      c.brush = {R, TBrushStyle::Solid};
+      c.fillRect(TRect(0, 0, 20, 10));
+    });
+    TBitmap other(20, 10);
+    bmp.canvas().brush = {B, TBrushStyle::Solid};
+    EXPECT_EQ(bmp.canvas().textWidth("7"), 7) << name;  // measuring draws nothing
+    EXPECT_FALSE(bmp.made()) << name;
+    use(bmp, other);
+    EXPECT_TRUE(bmp.made()) << name;
+    EXPECT_EQ(pixels::at(bmp.image(), 1, 1), R) << name;
+    EXPECT_EQ(pixels::at(bmp.image(), 16, 1), std::string(name) == "painted" ? B : R) << name;
+    EXPECT_EQ(draws, 1) << name;
+  }
+}
+
+// A copy of a bitmap still to be drawn stays undrawn with it, and either
+// one's first use draws the source first; then they behave as any copy.
+TEST(Bitmap, CopyOfAnUndrawnBitmapDrawsTheSourceFirst) {
+  constexpr platform::TColor R = 0x0000FF, B = 0xFF0000;
+  for (bool paintSource : {true, false}) {
+    TBitmap source(20, 10, 1, [](TCanvas& c) {
+      c.brush = {R, TBrushStyle::Solid};
+      c.fillRect(TRect(0, 0, 20, 10));
+    });
+    TBitmap copy(source);
+    EXPECT_FALSE(source.made());
+    EXPECT_FALSE(copy.made());
+    TBitmap& painted = paintSource ? source : copy;
+    TBitmap& other = paintSource ? copy : source;
+    painted.canvas().brush = {B, TBrushStyle::Solid};
+    painted.canvas().fillRect(TRect(0, 0, 5, 5));
+    EXPECT_TRUE(source.made());
+    EXPECT_EQ(pixels::at(painted.image(), 1, 1), B) << "paint source " << paintSource;
+    EXPECT_EQ(pixels::at(painted.image(), 10, 5), R) << "paint source " << paintSource;
+    EXPECT_EQ(pixels::at(other.image(), 1, 1), R) << "paint source " << paintSource;
   }
 }

@@ -35,6 +35,20 @@ void expectBareGrid(const QImage& img) {
 
 using Layers = Drawing;
 
+// Until the first edit the layers take no memory: the area is painted
+// straight to the screen, pixel for pixel as the layers hold it, at any scale.
+TEST_F(Layers, BlankAreaIsPaintedWithoutMakingTheLayers) {
+  for (int scale : {1, 2}) {
+    createBitmaps(AREA_W, AREA_H, 100, scale);
+    platform::TBitmap screen(AREA_W, AREA_H, scale);
+    paintArea(screen.canvas());
+    EXPECT_FALSE(baseBitmap->made()) << scale;
+    EXPECT_FALSE(viewBitmap->made()) << scale;
+    const pixels::Diff d = pixels::diff(screen.image(), viewBitmap->image());
+    EXPECT_EQ(d.count, 0) << scale << d.describe();
+  }
+}
+
 TEST_F(Layers, CreatedAsTheBareGrid) {
   expectBareGrid(baseBitmap->image());
   expectBareGrid(viewBitmap->image());
