@@ -90,16 +90,31 @@ void subtractRow(TMatrix& a, int r, int p, double f, const TPivotColumns& pivot)
 }
 
 // First row among j..m with the largest magnitude in column j, or 0.
+// Four interleaved searches, each keeping the first row of its own largest
+// magnitude, do not wait on one another; the answer is the first row among
+// those that hold the largest of the four (NaN is never larger).
 int pivotRow(const TMatrix& a, int j, int m) {
-  int pivot = 0;
-  double largest = 0.0;
-  for (int i = j; i <= m; ++i) {
-    if (std::fabs(a[j][i]) > largest) {
-      largest = std::fabs(a[j][i]);
-      pivot = i;
+  constexpr int lanes = 4;
+  int pivot[lanes] = {};
+  double largest[lanes] = {};
+  for (int i = j; i <= m; i += lanes) {
+    for (int l = 0; l < lanes && i + l <= m; ++l) {
+      const double size = std::fabs(a[j][i + l]);
+      if (size > largest[l]) {
+        largest[l] = size;
+        pivot[l] = i + l;
+      }
     }
   }
-  return pivot;
+  int best = 0;
+  double bestSize = 0.0;
+  for (int l = 0; l < lanes; ++l) {
+    if (largest[l] > bestSize || (largest[l] == bestSize && pivot[l] != 0 && pivot[l] < best)) {
+      bestSize = largest[l];
+      best = pivot[l];
+    }
+  }
+  return best;
 }
 
 // The row operations of the last elimination, in order, and the diagonals
