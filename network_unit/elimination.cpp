@@ -51,8 +51,6 @@ struct TPivotColumns {
   std::uint8_t columns[MAX_ELEMENTS];
 };
 
-// Written without a branch per entry: whether an entry is zero follows no
-// pattern a branch predictor could learn.
 void collectPivotColumns(const TMatrix& a, int p, int first, int last, TPivotColumns& out) {
   out.first = first;
   out.last = last;
