@@ -38,7 +38,7 @@ bool spreadAcross(int e) {
 }  // namespace
 
 void computePotentials() {
-  for (int k = 1; k <= MAX_CONTACTS; ++k) clearPotential(k);
+  for (int k = 1; k <= MAX_CONTACTS; ++k) potentials[k] = TPotential{};  // clearPotential without a call each
   if (!circuitValid || groundContact == 0) return;
   potentials[groundContact].known = 1;
   potentials[groundContact].voltage = 0.0;
