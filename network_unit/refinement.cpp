@@ -116,7 +116,8 @@ bool currentsSatisfyEquations() {
   residuals(rest);
   for (int r = 1; r <= assembledRows; ++r) {
     double rowSize = 0.0;
-    for (int k = rowStart[r]; k < rowStart[r + 1]; ++k) rowSize += tolerance * std::fabs(entries[k].value);
+    for (int k = rowStart[r]; k < rowStart[r + 1]; ++k)
+      rowSize += tolerance * std::fabs(entries[k].value);
     const double bound = rowSize * largest + tolerance * std::fabs(assembledRhs[r]);
     if (!(std::fabs(rest[r]) <= bound)) return false;  // NaN and infinity fail too
   }
