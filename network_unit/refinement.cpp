@@ -30,11 +30,20 @@ int assembledRows = 0;
 
 double correction[MAX_EQUATIONS + 1];
 
+// The build targets plain x86-64, where fma is a library call; most such
+// processors have the instruction, and a second copy of the function that
+// uses it is picked at load time (an ELF indirect function).
+#if defined(__x86_64__) && defined(__linux__)
+#define WITH_FMA_INSTRUCTION __attribute__((target_clones("fma", "default")))
+#else
+#define WITH_FMA_INSTRUCTION
+#endif
+
 // Right-hand side minus each row times the currents, with every product
 // split exactly by fma and the sums compensated. Each row adds its terms in
 // increasing column order. fma is exact, so the processor's instruction,
 // where there is one, gives the same bits as the library's call.
-__attribute__((target_clones("fma", "default")))
+WITH_FMA_INSTRUCTION
 void residuals(double out[]) {
   for (int r = 1; r <= assembledRows; ++r) {
     double sum = assembledRhs[r];
