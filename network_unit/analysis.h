@@ -30,6 +30,10 @@ void traceClear();
 void traceFoundLoop();
 void traceEquations(const std::string& caption);
 
+// The contacts each contact shares an element with, as bits 0..60; made
+// with contactElements.
+extern std::uint64_t contactNeighbours[MAX_CONTACTS + 1];
+
 // The elements that no loop runs through (no chain of other elements joins
 // their two contacts), as bits 1..30; contactElements must be current.
 std::uint32_t elementsOnNoLoop();

@@ -59,6 +59,21 @@ void collectPivotColumns(const TMatrix& a, int p, int first, int last, TPivotCol
     if (a[c][p] != 0.0) out.columns[out.count++] = static_cast<std::uint8_t>(c);
 }
 
+// The rows from `first` on, `count` of them in steps of `step`, whose entry in
+// column j is not 0.0: the rows a sweep subtracts the pivot row from. No row
+// operation of one column changes another row's entry in that column, so
+// they can be listed before the first one.
+struct TRowList {
+  int count;
+  std::uint8_t rows[MAX_EQUATIONS];
+};
+
+void collectRows(const TMatrix& a, int j, int first, int count, int step, TRowList& out) {
+  out.count = 0;
+  for (int k = 0, r = first; k < count; ++k, r += step)
+    if (a[j][r] != 0.0) out.rows[out.count++] = static_cast<std::uint8_t>(r);
+}
+
 // Row r minus f times row p, right-hand side included.
 void subtractRow(TMatrix& a, int r, int p, double f, const TPivotColumns& pivot) {
   a[0][r] = subtractScaled(a[0][r], f, a[0][p]);
@@ -73,16 +88,31 @@ void subtractRow(TMatrix& a, int r, int p, double f, const TPivotColumns& pivot)
 }
 
 // First row among j..m with the largest magnitude in column j, or 0.
+// Four interleaved searches, each keeping the first row of its own largest
+// magnitude, do not wait on one another; the answer is the first row among
+// those that hold the largest of the four (NaN is never larger).
 int pivotRow(const TMatrix& a, int j, int m) {
-  int pivot = 0;
-  double largest = 0.0;
-  for (int i = j; i <= m; ++i) {
-    if (std::fabs(a[j][i]) > largest) {
-      largest = std::fabs(a[j][i]);
-      pivot = i;
+  constexpr int lanes = 4;
+  int pivot[lanes] = {};
+  double largest[lanes] = {};
+  for (int i = j; i <= m; i += lanes) {
+    for (int l = 0; l < lanes && i + l <= m; ++l) {
+      const double size = std::fabs(a[j][i + l]);
+      if (size > largest[l]) {
+        largest[l] = size;
+        pivot[l] = i + l;
+      }
     }
   }
-  return pivot;
+  int best = 0;
+  double bestSize = 0.0;
+  for (int l = 0; l < lanes; ++l) {
+    if (largest[l] > bestSize || (largest[l] == bestSize && pivot[l] != 0 && pivot[l] < best)) {
+      bestSize = largest[l];
+      best = pivot[l];
+    }
+  }
+  return best;
 }
 
 // The row operations of the last elimination, in order, and the diagonals
@@ -110,23 +140,34 @@ void recordSubtraction(int r, int p, double f) {
       TRowOperation{false, static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(p), f};
 }
 
+// Whether sweepDown found a pivot for each column, and whether it had found
+// one for every column before.
+bool pivoted[MAX_ELEMENTS + 1];
+bool pivotedBefore[MAX_ELEMENTS + 1];
+
 void sweepDown(TMatrix& a, int n, int m, bool traced) {
   // Left of column j both exchanged rows hold zeros, once every column
   // before had a pivot (a column left alone may keep a NaN below).
   bool everyColumnPivoted = true;
   for (int j = 1; j <= n; ++j) {
+    pivotedBefore[j] = everyColumnPivoted;
     const int i = pivotRow(a, j, m);
+    pivoted[j] = i != 0;
     if (i == 0) {
       everyColumnPivoted = false;
       continue;
     }
-    std::swap(a[0][i], a[0][j]);
-    for (int c = everyColumnPivoted ? j : 1; c <= n; ++c) std::swap(a[c][i], a[c][j]);
-    if (i != j) recordExchange(i, j);
+    if (i != j) {
+      std::swap(a[0][i], a[0][j]);
+      for (int c = everyColumnPivoted ? j : 1; c <= n; ++c) std::swap(a[c][i], a[c][j]);
+      recordExchange(i, j);
+    }
     TPivotColumns pivot;
     collectPivotColumns(a, j, j + 1, n, pivot);
-    for (int r = j + 1; r <= m; ++r) {
-      if (a[j][r] == 0.0) continue;
+    TRowList below;
+    collectRows(a, j, j + 1, m - j, +1, below);
+    for (int k = 0; k < below.count; ++k) {
+      const int r = below.rows[k];
       const double f = a[j][r] / a[j][j];
       recordSubtraction(r, j, f);
       a[j][r] = 0.0;
@@ -136,23 +177,37 @@ void sweepDown(TMatrix& a, int n, int m, bool traced) {
   }
 }
 
-// Pivot of column j in the upward sweep: searched from the bottom row up to
-// row 2; after the downward sweep it is row j whenever a[j][j] is non-zero.
+// Pivot of column j in the upward sweep: the last row from the bottom up to
+// row 2 that is not 0.0 in column j.
 int upwardPivotRow(const TMatrix& a, int j, int m) {
   for (int p = m; p >= 2; --p)
     if (a[j][p] != 0.0) return p;
   return 0;
 }
 
+// A row operation with a finite factor changes an entry only where the
+// pivot row is not 0.0, so the zeros the downward sweep left below each
+// pivot stay: the upward pivot of a pivoted column j is row j, and row j is
+// zero left of its diagonal when every column before j was pivoted. An
+// infinite factor spreads NaN over whole rows; from then on the rows are
+// searched.
 void sweepUp(TMatrix& a, int n, int m, bool traced) {
+  bool factorsFinite = true;
   for (int j = n; j >= 2; --j) {
-    const int p = upwardPivotRow(a, j, m);
+    const bool zerosKept = factorsFinite && pivoted[j];
+    const int p = zerosKept ? j : upwardPivotRow(a, j, m);
     if (p == 0) continue;
     TPivotColumns pivot;
-    collectPivotColumns(a, p, 1, j - 1, pivot);
-    for (int r = p - 1; r >= 1; --r) {
-      if (a[j][r] == 0.0) continue;
+    if (zerosKept && pivotedBefore[j])
+      pivot = TPivotColumns{1, j - 1, 0, {}};
+    else
+      collectPivotColumns(a, p, 1, j - 1, pivot);
+    TRowList above;
+    collectRows(a, j, p - 1, p - 1, -1, above);
+    for (int k = 0; k < above.count; ++k) {
+      const int r = above.rows[k];
       const double f = a[j][r] / a[j][p];
+      factorsFinite = factorsFinite && std::isfinite(f);
       recordSubtraction(r, p, f);
       a[j][r] = 0.0;
       subtractRow(a, r, p, f, pivot);

@@ -12,11 +12,18 @@ std::uint8_t equationCount = 0;
 namespace {
 
 void buildContactElements() {
-  for (int c = 0; c <= MAX_CONTACTS; ++c) contactElements[c] = 0;
+  for (int c = 0; c <= MAX_CONTACTS; ++c) {
+    contactElements[c] = 0;
+    contactNeighbours[c] = 0;
+  }
   for (int e = 1; e <= elementCount; ++e) {
     const std::uint32_t bit = std::uint32_t{1} << e;
-    contactElements[elements[e].ctIn] |= bit;
-    contactElements[elements[e].ctOut] |= bit;
+    const std::uint8_t in = elements[e].ctIn;
+    const std::uint8_t out = elements[e].ctOut;
+    contactElements[in] |= bit;
+    contactElements[out] |= bit;
+    contactNeighbours[in] |= std::uint64_t{1} << out;
+    contactNeighbours[out] |= std::uint64_t{1} << in;
   }
 }
 

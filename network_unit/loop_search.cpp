@@ -6,6 +6,7 @@
 namespace network_unit {
 
 std::uint32_t contactElements[MAX_CONTACTS + 1];
+std::uint64_t contactNeighbours[MAX_CONTACTS + 1];
 std::uint8_t contactAvailable[MAX_CONTACTS + 1];
 std::uint8_t elementAvailable[MAX_ELEMENTS + 1];
 TLoop foundLoop;
@@ -44,8 +45,6 @@ bool nextElement(std::uint8_t& position, std::uint8_t contact) {
 
 namespace {
 
-constexpr std::uint8_t UNREACHED = 0xFF;
-
 // The pruned search's answer, found directly. Breadth first from the start
 // contact over every element but the start element gives each contact its
 // distance home; the shortest loops are exactly the walks from the far end
@@ -53,41 +52,51 @@ constexpr std::uint8_t UNREACHED = 0xFF;
 // number at each step gives the loop the exhaustive search retains: the
 // shortest, and among those the first in element order. A hanging element
 // is answered at once, since its far end is never reached.
+//
+// The search runs on sets of contacts, one distance at a time, and keeps
+// the elements on each distance's contacts: one step nearer home from
+// contact c is the lowest element of c that is also on a contact one step
+// nearer (such an element joins the two, c being at no other distance).
 bool findShortestLoop(std::uint8_t element) {
   const TElement& start = elements[element];
   const std::uint8_t home = start.ctIn;
   const std::uint8_t away = start.ctOut;
   const std::uint32_t others = ~(std::uint32_t{1} << element);
-  std::uint8_t distance[MAX_CONTACTS + 1];
-  for (std::uint8_t& d : distance) d = UNREACHED;
-  std::uint8_t queue[MAX_CONTACTS + 1];
-  int head = 0, tail = 0;
-  distance[home] = 0;
-  queue[tail++] = home;
-  while (head < tail && distance[away] == UNREACHED) {
-    const std::uint8_t c = queue[head++];
-    for (std::uint32_t set = contactElements[c] & others; set; set &= set - 1) {
-      const std::uint8_t far = farEnd(elements[std::countr_zero(set)], c);
-      if (distance[far] != UNREACHED) continue;
-      distance[far] = static_cast<std::uint8_t>(distance[c] + 1);
-      queue[tail++] = far;
+  const std::uint64_t awayBit = std::uint64_t{1} << away;
+  std::uint32_t layerElements[MAX_CONTACTS + 1];
+  // Home's neighbours without the start element: away stays one only when
+  // another element joins the two contacts.
+  const bool twin = (contactElements[home] & contactElements[away] & others) != 0;
+  std::uint64_t next = (contactNeighbours[home] & ~awayBit) | (twin ? awayBit : 0);
+  std::uint64_t reached = std::uint64_t{1} << home;
+  layerElements[0] = contactElements[home];
+  int distance = 0;
+  for (;;) {
+    next &= ~reached;
+    if (next == 0) return false;  // away is out of reach
+    ++distance;
+    reached |= next;
+    if (next & awayBit) break;
+    std::uint64_t grown = 0;
+    std::uint32_t onLayer = 0;
+    for (std::uint64_t set = next; set; set &= set - 1) {
+      const int c = std::countr_zero(set);
+      grown |= contactNeighbours[c];
+      onLayer |= contactElements[c];
     }
+    layerElements[distance] = onLayer;
+    next = grown;
   }
-  const int length = distance[away] + 1;
-  if (distance[away] == UNREACHED || distance[away] == 0) return false;
+  const int length = distance + 1;
   // Only a strictly shorter loop replaces one retained before.
   if (foundLoop.length != 0 && length >= foundLoop.length) return false;
 
   foundLoop.steps[1] = TLoopStep{home, away, element, +1};
   std::uint8_t c = away;
   for (int k = 2; k <= length; ++k) {
-    std::uint32_t set = contactElements[c] & others;
-    std::uint8_t e = 0, far = 0;
-    for (;; set &= set - 1) {  // some element leads one step nearer home
-      e = static_cast<std::uint8_t>(std::countr_zero(set));
-      far = farEnd(elements[e], c);
-      if (distance[far] + 1 == distance[c]) break;
-    }
+    const std::uint32_t nearer = contactElements[c] & others & layerElements[length - k];
+    const auto e = static_cast<std::uint8_t>(std::countr_zero(nearer));
+    const std::uint8_t far = farEnd(elements[e], c);
     foundLoop.steps[k] = TLoopStep{c, far, e, static_cast<std::int8_t>(elements[e].ctIn == c ? +1 : -1)};
     c = far;
   }

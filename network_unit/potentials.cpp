@@ -38,7 +38,8 @@ bool spreadAcross(int e) {
 }  // namespace
 
 void computePotentials() {
-  for (int k = 1; k <= MAX_CONTACTS; ++k) clearPotential(k);
+  // clearPotential for every contact, without a call each.
+  for (int k = 1; k <= MAX_CONTACTS; ++k) potentials[k] = TPotential{};
   if (!circuitValid || groundContact == 0) return;
   potentials[groundContact].known = 1;
   potentials[groundContact].voltage = 0.0;
