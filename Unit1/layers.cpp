@@ -135,7 +135,9 @@ void showView() {
 }
 
 void redrawNetwork() {
-  drawBlankArea(baseBitmap->canvas(), baseBitmap->width(), baseBitmap->height());
+  // A base layer not made yet is blank already once it is made.
+  if (baseBitmap->made())
+    drawBlankArea(baseBitmap->canvas(), baseBitmap->width(), baseBitmap->height());
   targetBitmap = baseBitmap;
   for (int e = 1; e <= nu::elementCount; ++e) {
     std::int16_t x1, y1, x2, y2;

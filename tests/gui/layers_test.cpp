@@ -47,6 +47,11 @@ TEST_F(Layers, BlankAreaIsPaintedWithoutMakingTheLayers) {
     const pixels::Diff d = pixels::diff(screen.image(), viewBitmap->image());
     EXPECT_EQ(d.count, 0) << scale << d.describe();
   }
+  // A full redraw of the empty network over layers not made yet.
+  createBitmaps(AREA_W, AREA_H, 100);
+  redrawNetwork();
+  expectBareGrid(baseBitmap->image());
+  expectBareGrid(viewBitmap->image());
 }
 
 TEST_F(Layers, CreatedAsTheBareGrid) {
