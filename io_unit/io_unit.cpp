@@ -7,6 +7,7 @@
 namespace io_unit {
 
 std::string fileName;
+std::string filePath;
 bool loadSucceeded = false;
 bool saveSucceeded = false;
 
@@ -32,15 +33,18 @@ std::string saveNetworkTo(const std::string& path) {
   saveSucceeded = recordFitsTables() && writeRecordFile(path, bytes);
   if (!saveSucceeded) {
     fileName.clear();
+    filePath.clear();
     return "write error";
   }
   fileName = withoutFolder(path);
+  filePath = path;
   return "saved: " + fileName;
 }
 
 std::string loadNetworkFrom(const std::string& path) {
   loadSucceeded = false;
   fileName = withoutFolder(path);
+  filePath = path;
   std::uint8_t bytes[RECORD_BYTES];
   if (!readRecordFile(path, bytes)) return "read error";
   recordFromBytes(bytes);
