@@ -22,11 +22,14 @@ namespace {
 QString fromLocal(const std::string& s) { return QFile::decodeName(QByteArray::fromStdString(s)); }
 
 // After an open or save whose dialog was cancelled, or that failed: the
-// caption names fileName as it now stands, but the network belongs to no
-// file it could not be read from or written to.
-void fileNamedOnly(bool keepFile) {
-  hu::history.setFile({io_unit::fileName, keepFile ? hu::history.file().path : std::string(), true});
+// caption names fileName as it now stands, but the network still belongs
+// to its file (whose content decides whether it is modified).
+void fileNamedOnly(bool cancelled) {
+  const hu::TFileState& now = hu::history.file();
+  hu::history.setFile({io_unit::fileName, now.path, true, cancelled && now.pathNamed});
 }
+
+hu::TFileState fileJustUsed() { return {io_unit::fileName, io_unit::filePath, true, true}; }
 
 // "Voltaro", or "Voltaro:" and the file's name; "*" behind it while modified.
 QString captionText() {
@@ -57,7 +60,10 @@ bool TForm1::maySaveChanges() {
 }
 
 bool TForm1::saveToNetworkFile() {
-  std::string path = hu::history.file().path;
+  // Straight to the file the caption names; the dialog (starting at the
+  // network's file, if any) when the caption names none or another one.
+  const hu::TFileState& file = hu::history.file();
+  std::string path = file.pathNamed ? file.path : std::string();
   if (path.empty()) path = chooseSavePath();
   return !path.empty() && saveTo(path);  // a cancelled dialog changes nothing
 }
@@ -65,7 +71,7 @@ bool TForm1::saveToNetworkFile() {
 bool TForm1::saveTo(const std::string& path) {
   showStatus(io_unit::saveNetworkTo(path));
   if (io_unit::saveSucceeded)
-    hu::history.fileSaved({io_unit::fileName, io_unit::filePath, true});
+    hu::history.fileSaved(fileJustUsed());
   else
     fileNamedOnly(false);
   showCaption();
@@ -120,7 +126,7 @@ void TForm1::openNetwork(const std::string& path) {
   step.name = "open";
   step.after = hu::takeSnapshot();
   step.withFile = true;
-  step.fileAfter = {io_unit::fileName, io_unit::filePath, true};
+  step.fileAfter = fileJustUsed();
   // Opening the file the network came from, unchanged, changes nothing.
   if (!hu::sameNetwork(step.before, step.after) || !(step.fileAfter == hu::history.file()))
     hu::history.record(std::move(step));

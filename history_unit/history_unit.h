@@ -39,16 +39,18 @@ bool sameContent(const TNetworkSnapshot& a, const TNetworkSnapshot& b);
 // No element and no used contact: nothing to lose.
 bool emptyNetwork(const TNetworkSnapshot& s);
 
-// The file the network belongs to: the one the window's caption names.
+// The file the network belongs to, and the name the window's caption shows.
 struct TFileState {
   std::string fileName;  // io_unit::fileName as it stood
   // The file the network was last saved to or opened from, as it was given;
-  // empty when there is none (never saved, cleared, or the last open or
-  // save failed).
+  // empty when there is none (never saved, or cleared).
   std::string path;
   // The caption names fileName ("Voltaro:" and the name); otherwise it is
   // the bare "Voltaro" of the start and of clear.
   bool named = false;
+  // The name in the caption is that of path itself, not of a file that
+  // failed to open nor the empty name of a save that failed.
+  bool pathNamed = false;
   bool operator==(const TFileState&) const = default;
 };
 

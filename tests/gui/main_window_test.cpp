@@ -412,14 +412,14 @@ TEST_F(MainWindow, OpenAndSaveThroughTheFileDialogs) {
   answerDialog(form->OpenDialog1(), junk);
   form->openBtn->click();
   EXPECT_EQ(status(), "format error");
-  EXPECT_EQ(form->windowTitle(), "Voltaro:junk.txt*");  // the network is not in it
+  EXPECT_EQ(form->windowTitle(), "Voltaro:junk.txt");
   EXPECT_EQ(network_unit::elementCount, 3);
 
   // A save that cannot be written empties the name.
   answerDialog(form->SaveDialog1(), dir.filePath("no/such/folder/x"));
   form->SaveBtn->click();
   EXPECT_EQ(status(), "write error");
-  EXPECT_EQ(form->windowTitle(), "Voltaro:*");
+  EXPECT_EQ(form->windowTitle(), "Voltaro:");
 }
 
 // Return in the file name field while its completion list is open accepts

@@ -346,8 +346,7 @@ TEST_F(Undo, CaptionMarksUnsavedChanges) {
   answerFileDialog(form->OpenDialog1(), junk);
   form->openBtn->click();
   EXPECT_EQ(status(), "format error");
-  // The network is not in that file.
-  EXPECT_EQ(form->windowTitle(), "Voltaro:junk.txt*");
+  EXPECT_EQ(form->windowTitle(), "Voltaro:junk.txt");
   undo();
   EXPECT_EQ(status(), "undone: open");
 }
@@ -589,6 +588,42 @@ TEST_F(Undo, SavingGoesToTheNetworksOwnFile) {
   nu::clearNetwork();
   ASSERT_EQ(io_unit::loadNetworkFrom(other.toStdString()), "loaded:other.vlt");
   EXPECT_TRUE(history_unit::sameNetwork(history_unit::takeSnapshot(), drawn));
+}
+
+// After a file failed to open, the caption names it, but the network is
+// still that of its own file: it is not modified by that, and Save in the
+// question never writes over the file that failed.
+TEST_F(Undo, AFileThatFailedToOpenIsNotTheNetworksFile) {
+  const QString other = otherFile();
+  const QString junk = dir.filePath("junk.vlt");
+  guitest::writeFile(junk, QByteArray(1000, 'x'));
+  form->openStartFile(other.toStdString());
+  answerFileDialog(form->OpenDialog1(), junk);
+  form->openBtn->click();
+  EXPECT_EQ(status(), "format error");
+  EXPECT_EQ(form->windowTitle(), "Voltaro:junk.vlt");
+
+  editOn();
+  chooseTool(2);
+  drag(500, 500, 700, 500);
+  EXPECT_EQ(form->windowTitle(), "Voltaro:junk.vlt*");
+  bool dialog = false;
+  QFileDialog* save = form->SaveDialog1();
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!save->isVisible()) return;
+    dialog = true;
+    save->reject();
+  });
+  poll.start(5);
+  EXPECT_TRUE(closeAnswering(QMessageBox::Save));
+  poll.stop();
+  EXPECT_TRUE(dialog);
+  EXPECT_TRUE(form->isVisible());  // the dialog was cancelled
+  EXPECT_EQ(QFile(junk).size(), 1000);
+  QFile f(junk);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray(1000, 'x'));
 }
 
 // A network without a file gets an empty name in the save dialog, never
