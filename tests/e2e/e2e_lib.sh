@@ -54,6 +54,9 @@ scenario 1 "a region at rest" "$NO_X"' settle 0 0 10 10'
 scenario 1 "a window gone" "$NO_X"' wait_gone "^results$" "still there"'
 scenario 1 "no stray window" "$NO_X"' MAIN=1 close_stray_popups'
 
+log "a part of the screen not painted yet is not at rest"
+scenario 1 "settle on the bare root" 'start_x_server; settle 0 0 20 20'
+
 log "the helpers answer when they can look"
 scenario 0 "pictures alike" 'assert_same_picture white.png white.png "differ"'
 scenario 0 "pictures differ" 'assert_pictures_differ white.png text.png "alike"'

@@ -73,7 +73,7 @@ die() {
     exit 1
   fi
   if [ -n "${DISPLAY:-}" ]; then
-    timeout 20 import -silent -window root "$OUT/e2e-failure.png" 2>/dev/null &&
+    timeout 60 import -silent -window root "$OUT/e2e-failure.png" 2>/dev/null &&
       echo "e2e: the screen at the failure: $OUT/e2e-failure.png" >&2
   fi
   if [ -s "$WORK/app.log" ]; then
@@ -106,7 +106,7 @@ XVFB_OPTIONS=${XVFB_OPTIONS:-}
 
 # Xvfb picks a free display itself and names it once it takes connections:
 # a display checked first and taken afterwards could meanwhile be another
-# scenario's. A black root: a window not painted yet shows as one colour.
+# scenario's. A black root: a window not painted yet shows black (settle).
 start_x_server() {
   : >"$WORK/display"
   timeout $((LIFETIME + 10)) Xvfb -displayfd 3 -br -screen 0 "${SCREEN_W}x${SCREEN_H}x24" \
@@ -161,7 +161,7 @@ grab() {
 }
 region_hash() {
   local hash
-  hash=$(timeout 20 import -silent $(crop_of "$@") +repage rgb:- | md5sum) ||
+  hash=$(timeout 20 import -silent $(crop_of "$@") +repage -depth 8 rgb:- | md5sum) ||
     die "could not take a screenshot of $*"
   echo "${hash%% *}"
 }
@@ -187,16 +187,19 @@ act() {
   wait_change "$what" "$x" "$y" "$w" "$h" "$before"
 }
 
-# Waits until a region stops changing (two equal pictures 0.2 s apart). The
-# windows it looks at have had their first paint (wait_window).
+# Waits until a region has been painted and stops changing (two equal
+# pictures 0.2 s apart). On the server's black root a window not painted yet
+# is all black, which no part of the program's windows is.
 settle() {
-  local x=$1 y=$2 w=$3 h=$4 deadline=$((SECONDS + 20)) a b
+  local x=$1 y=$2 w=$3 h=$4 deadline=$((SECONDS + 20)) a b unpainted
+  unpainted=$(head -c $((w * h * 3)) /dev/zero | md5sum)
+  unpainted=${unpainted%% *}
   a=$(region_hash "$x" "$y" "$w" "$h")
   while :; do
     sleep 0.2
     b=$(region_hash "$x" "$y" "$w" "$h")
-    [ "$a" = "$b" ] && return 0
-    [ $SECONDS -lt $deadline ] || die "the screen did not come to rest"
+    [ "$a" = "$b" ] && [ "$a" != "$unpainted" ] && return 0
+    [ $SECONDS -lt $deadline ] || die "the screen was not painted or did not come to rest"
     a=$b
   done
 }
@@ -243,23 +246,11 @@ has_text() {
   [ "$v" -lt 20000 ]
 }
 
-# Waits until window $1 has had its first paint: on the server's black root
-# a window not painted yet is one colour.
-wait_painted() {
-  local colours deadline=$((SECONDS + 20))
-  while colours=$(timeout 20 import -silent -window "$1" png:- | identify -format '%k' -) ||
-    die "no screenshot of window $1"; [ "$colours" -le 1 ]; do
-    [ $SECONDS -lt $deadline ] || die "window $1 was not painted within 20 s"
-    sleep 0.05
-  done
-}
-
-# wait_window <variable> <title pattern>: the visible window's id, once painted.
+# wait_window <variable> <title pattern>: the visible window's id.
 wait_window() {
   local id
   id=$(timeout 30 xdotool search --sync --onlyvisible --name "$2" 2>/dev/null | head -n 1)
   [ -n "$id" ] || die "window '$2' did not appear within 30 s"
-  wait_painted "$id"
   printf -v "$1" '%s' "$id"
 }
 visible() { [ -n "$(find_windows --onlyvisible --name "$1")" ]; }
