@@ -221,6 +221,7 @@ class Parser {
     if (line_.mode == c.mode) return fail(std::string("give --") + c.name + " only once");
     if (line_.mode != Mode::Window) return fail("give only one of " + commandList(allCommands()));
     line_.mode = c.mode;
+    line_.extension = c.extension;
   }
 
   void takeOption(const TOptionEntry& o, const char* value) {
