@@ -10,7 +10,6 @@
 #include "Unit1/layers.h"
 #include "Unit1/symbols.h"
 #include "platform/canvas.h"
-#include "platform/number_format.h"
 #include "platform/paint_box.h"
 
 namespace Unit1 {
@@ -180,29 +179,6 @@ void TForm1::FormKeyPress(char16_t& key) {
     }
     if (key == u'.' && textBesideSelection(Eedit).contains(u'.')) key = 0;
   }
-}
-
-bool resistorFromText(const std::string& text, double& ohm) {
-  if (text.empty()) return false;
-  std::string s = text;
-  double factor = 1.0;
-  if (const auto k = s.find('K'); k != std::string::npos) {
-    s[k] = '.';
-    factor = 1000.0;
-  }
-  double v = 0.0;
-  if (!platform::parseDecimal(s, v)) return false;
-  v *= factor;
-  // Nobody can type a negative resistance, and the analysis counts on
-  // resistances of 0 or more: a pasted one is refused like junk.
-  if (!std::isfinite(v) || v < 0.0) return false;
-  ohm = v;
-  return true;
-}
-
-bool voltageFromText(const std::string& text, double& volt) {
-  if (text.empty()) return false;
-  return platform::parseDecimal(text, volt);
 }
 
 void parseResistorValue() {
