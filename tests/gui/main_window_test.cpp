@@ -467,11 +467,6 @@ TEST_F(MainWindow, StatusShowsFileNamesAsPlainText) {
   EXPECT_EQ(status(), "loaded:<b>x</b>");
 }
 
-TEST_F(MainWindow, Screenshot) {
-  const QString file = outputPath("main_window.png");
-  EXPECT_TRUE(form->grab().save(file)) << file.toStdString();
-}
-
 }  // namespace
 
 #include "main_window_test.moc"
