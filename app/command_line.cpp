@@ -10,6 +10,7 @@
 
 #include "Unit1/Unit1.h"
 #include "Unit1/export_command.h"
+#include "Unit1/live_results.h"
 #include "io_unit/file_access.h"
 #include "io_unit/io_unit.h"
 #include "report_unit/netlist.h"
@@ -29,16 +30,21 @@ const QCommandLineOption FORMAT({"f", "format"}, "How --solve prints: text (the 
 const QCommandLineOption NETLIST({"n", "netlist"}, "Print a SPICE netlist (.op) of the network in <file>.", "file");
 const QCommandLineOption PNG({"p", "png"}, "Write the drawing of the network in <file> as a PNG picture to <out.png>.",
                              "file");
+const QCommandLineOption RESULTS("results",
+                                 "With --png: calculate the network and write its currents and potentials onto the "
+                                 "picture, as the window does with \"live results\" ticked; a circuit error marks "
+                                 "its culprits in red instead and ends with exit status 1.");
 
 void defineOptions(QCommandLineParser& parser) {
   parser.setApplicationDescription(
       "Draws and solves direct-current resistor networks. Without options it opens its window, with <file> "
       "opened when one is given.\n\n"
-      "Exit status of --solve, --netlist and --png: 0 done (for --solve: the circuit is valid), 1 circuit "
-      "error (--solve only), 2 a file could not be read or written, or is damaged, or the command line is wrong.");
+      "Exit status of --solve, --netlist and --png: 0 done (for --solve and --png --results: the circuit is "
+      "valid), 1 circuit error (--solve and --png --results only), 2 a file could not be read or written, or "
+      "is damaged, or the command line is wrong.");
   parser.addHelpOption();
   parser.addVersionOption();
-  parser.addOptions({SOLVE, FORMAT, NETLIST, PNG});
+  parser.addOptions({SOLVE, FORMAT, NETLIST, PNG, RESULTS});
   parser.addPositionalArgument("file", "The network file to open in the window; with --png, the picture to write.",
                                "[file | out.png]");
 }
@@ -83,6 +89,8 @@ int netlist(const TCommandLine& c) {
 // file, only never shown; its fonts and pixels are the window's.
 int png(const TCommandLine& c) {
   Unit1::TForm1 form1;
+  // Ticked before the file opens, so the network is calculated as it opens.
+  if (c.results) Unit1::showLiveResults(true);
   form1.openStartFile(c.file);
   if (!io_unit::loadSucceeded) {
     print(stderr, "voltaro: " + c.file + ": " + form1.msglabel->text().toStdString() + "\n");
@@ -93,6 +101,7 @@ int png(const TCommandLine& c) {
     print(stderr, "voltaro: " + c.out + ": " + status + "\n");
     return EXIT_TROUBLE;
   }
+  if (c.results && !Unit1::liveLayoutValid()) return EXIT_CIRCUIT_ERROR;
   return EXIT_VALID;
 }
 
@@ -118,6 +127,8 @@ TCommandLine parseCommandLine(const QStringList& arguments) {
   if (format != "text" && format != "json") return error("Unknown format '" + format + "': text or json.");
   if (parser.isSet(FORMAT) && !parser.isSet(SOLVE)) return error("--format goes with --solve.");
   c.json = format == "json";
+  if (parser.isSet(RESULTS) && !parser.isSet(PNG)) return error("--results goes with --png.");
+  c.results = parser.isSet(RESULTS);
   if (parser.isSet(PNG)) {
     if (positional.size() != 1) return error("--png needs the network file and the picture to write.");
     c.mode = Mode::Png;

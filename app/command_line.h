@@ -18,6 +18,7 @@ struct TCommandLine {
   std::string file;     // the network file (for the window: none when empty)
   std::string out;      // --png: the picture to write
   bool json = false;    // --solve --format json
+  bool results = false; // --png --results: the live results on the picture
   std::string error;    // Mode::Error: one line saying what is wrong
 };
 

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 
 #include "Unit1/Unit1.h"
+#include "Unit1/live_results.h"
 #include "app/command_line.h"
 #include "debug_unit/debug_unit.h"
 #include "result_unit/result_unit.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   Unit1::TForm1 form1;
   debug_unit::Tdebugform debugform;
   result_unit::Tresultform resultform;
+  Unit1::restoreLiveResults();  // before the file, so it is calculated once
   if (!command.file.empty()) form1.openStartFile(command.file);
   form1.show();
   return app.exec();
