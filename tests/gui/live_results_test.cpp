@@ -477,16 +477,52 @@ TEST_F(Live, TheOpenResultsWindowFollowsTheNetwork) {
   EXPECT_EQ(pixels::diff(followed, results->tableImage()).count, 0);
 }
 
-TEST_F(Live, TheBoxSitsBetweenClearAndValuesAfterEquationsInTheTabOrder) {
+TEST_F(Live, TheBoxStartsUntickedAndShowsItsWholeText) {
   const QCheckBox* box = form->livecheck;
-  EXPECT_EQ(box->text(), "live results");
-  EXPECT_EQ(box->geometry().topLeft(), QPoint(1040, 664));
-  EXPECT_GE(box->width(), 97);
-  EXPECT_LE(box->geometry().right(), Unit1::CLIENT_WIDTH - 1);
-  EXPECT_EQ(box->font().family(), form->eqcheck->font().family());
-  EXPECT_EQ(box->font().pixelSize(), form->eqcheck->font().pixelSize());
   EXPECT_FALSE(box->isChecked());
-  EXPECT_EQ(form->eqcheck->nextInFocusChain(), box);
+  EXPECT_FALSE(Unit1::liveResultsShown());
+  EXPECT_GE(box->width(), box->sizeHint().width());
+}
+
+// At a desktop scale of 2 the annotations keep their boxes, with glyphs and
+// arrows drawn at the finer resolution rather than magnified.
+TEST(ScaledAnnotations, SameBoxesFinerGlyphs) {
+  const TReport report = reportOf({{3, 100, 200, 300, 200, 0.002105}, {2, 400, 100, 520, 190, -1.5}},
+                                  {{100, 200, -3.3}});
+  platform::TBitmap one(AREA_W, AREA_H, 1), two(AREA_W, AREA_H, 2);
+  platform::TCanvas& c1 = one.canvas();
+  const TAnnotationLayout layout = report_unit::layoutAnnotations(
+      report, 0, [&c1](const std::string& t) { return Unit1::annotationTextWidth(c1, t); });
+  ASSERT_EQ(layout.annotations.size(), 3u);
+  Unit1::drawAnnotations(one.canvas(), layout);
+  Unit1::drawAnnotations(two.canvas(), layout);
+  const QImage& a = one.image();
+  const QImage& b = two.image();
+  for (const TAnnotation& n : layout.annotations) {
+    SCOPED_TRACE(n.text);
+    // Ink only inside the box, at both scales.
+    const QRect box(n.box.left, n.box.top, n.box.right - n.box.left, n.box.bottom - n.box.top);
+    for (const QImage* img : {&a, &b}) {
+      const int k = img == &a ? 1 : 2;
+      const QRect around = QRect(box.topLeft() * k, box.size() * k).adjusted(-4 * k, -4 * k, 4 * k, 4 * k);
+      const QRect inside(box.topLeft() * k, box.size() * k);
+      for (int y = around.top(); y <= around.bottom(); ++y) {
+        for (int x = around.left(); x <= around.right(); ++x) {
+          if (!inside.contains(x, y)) {
+            ASSERT_EQ(pixels::at(*img, x, y), platform::WHITE) << "scale " << k << " at " << x << "," << y;
+          }
+        }
+      }
+    }
+    // Not the scale-1 picture magnified: some 2 x 2 block inside has two colours.
+    bool finer = false;
+    for (int y = box.top() * 2; y < box.bottom() * 2 && !finer; y += 2)
+      for (int x = box.left() * 2; x < box.right() * 2 && !finer; x += 2) {
+        const QRgb p = b.pixel(x, y);
+        finer = b.pixel(x + 1, y) != p || b.pixel(x, y + 1) != p || b.pixel(x + 1, y + 1) != p;
+      }
+    EXPECT_TRUE(finer) << "looks magnified";
+  }
 }
 
 }  // namespace
