@@ -3,6 +3,8 @@
 // the pixels of the plain drawing; the window's picture after every change
 // is checked against a full redraw plus the annotations of the network.
 #include <QCheckBox>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <cmath>
 #include <functional>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "Unit1/annotations.h"
+#include "Unit1/export_command.h"
 #include "Unit1/fault_mark.h"
 #include "Unit1/live_results.h"
 #include "Unit1/result_tips.h"
@@ -482,6 +485,63 @@ TEST_F(Live, TheBoxStartsUntickedAndShowsItsWholeText) {
   EXPECT_FALSE(box->isChecked());
   EXPECT_FALSE(Unit1::liveResultsShown());
   EXPECT_GE(box->width(), box->sizeHint().width());
+}
+
+// Ctrl+E's picture and `--png FILE OUT --results` are the drawing the window
+// shows with the box ticked, pixel for pixel; a circuit error gives its
+// marked picture and exit status 1; --results needs --png.
+TEST_F(Live, ExportAndCommandLineGiveTheTickedPicture) {
+  const char* program = std::getenv("VOLTARO_PROGRAM");
+  if (!program) GTEST_SKIP() << "VOLTARO_PROGRAM is not set";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto run = [&](const QStringList& arguments) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+    p.setProcessEnvironment(env);
+    p.start(QString::fromLocal8Bit(program), arguments);
+    p.waitForFinished(-1);
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  };
+  const auto picture = [](const QString& file) { return QImage(file).convertToFormat(QImage::Format_RGB32); };
+
+  struct Case {
+    const char* name;
+    std::function<void()> build;
+    int status;
+  };
+  const Case cases[] = {
+      {"valid", [] { guitest::buildValidNetwork(2); }, 0},
+      {"shorted",
+       [] {
+         nu::clearNetwork();
+         addElement(nu::ekVoltage, 100, 300, 100, 100, 5, "5");
+         addElement(nu::ekWire, 100, 100, 300, 100);
+         addElement(nu::ekWire, 300, 100, 100, 300);
+         nu::groundContact = 1;
+       },
+       1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    k.build();
+    const QString file = dir.filePath(QString::fromLatin1(k.name) + ".vlt");
+    io_unit::saveNetworkTo(file.toStdString());
+    ASSERT_TRUE(io_unit::saveSucceeded);
+    tick(false);
+    form->openStartFile(file.toStdString());
+    tick(true);
+    const QImage shown = screen();
+    const QString exported = dir.filePath(QString::fromLatin1(k.name) + "-export.png");
+    Unit1::exportTo(exported.toStdString(), Unit1::ExportFormat::Png);
+    EXPECT_EQ(differencesOutside(picture(exported), shown).size(), 0u) << "Ctrl+E";
+    const QString out = dir.filePath(QString::fromLatin1(k.name) + ".png");
+    EXPECT_EQ(run({"--png", file, out, "--results"}), k.status);
+    EXPECT_EQ(differencesOutside(picture(out), shown).size(), 0u) << "--png --results";
+  }
+  EXPECT_EQ(run({"--solve", dir.filePath("valid.vlt"), "--results"}), 2);
 }
 
 // At a desktop scale of 2 the annotations keep their boxes, with glyphs and
