@@ -29,19 +29,20 @@ struct TPoint {
 int midpoint(int a, int b) { return (a + b + 1) / 2; }
 int roundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
-// Distance from the point to the box (0 inside).
-double pointBoxDistance(double x, double y, const TBox& b) {
+// Squared distance from the point to the box (0 inside).
+double pointBoxDistance2(double x, double y, const TBox& b) {
   const double dx = std::max({b.left - x, 0.0, x - b.right});
   const double dy = std::max({b.top - y, 0.0, y - b.bottom});
-  return std::hypot(dx, dy);
+  return dx * dx + dy * dy;
 }
 
-double pointSegmentDistance(double px, double py, const TSegment& s) {
+double pointSegmentDistance2(double px, double py, const TSegment& s) {
   const double vx = s.x2 - s.x1, vy = s.y2 - s.y1;
   const double len2 = vx * vx + vy * vy;
   double t = len2 == 0 ? 0 : ((px - s.x1) * vx + (py - s.y1) * vy) / len2;
   t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(px - (s.x1 + t * vx), py - (s.y1 + t * vy));
+  const double dx = px - (s.x1 + t * vx), dy = py - (s.y1 + t * vy);
+  return dx * dx + dy * dy;
 }
 
 // Whether the segment passes through the box (Liang-Barsky clipping).
@@ -66,11 +67,16 @@ bool segmentCrossesBox(const TSegment& s, const TBox& b) {
 }
 
 bool figureTouches(const TSegment& s, const TBox& b) {
+  // Most figures lie far off: their bounds, grown by the reach, miss the box.
+  const int reach = s.halfWidth + 1;
+  if (std::max(s.x1, s.x2) + reach <= b.left || std::min(s.x1, s.x2) - reach >= b.right ||
+      std::max(s.y1, s.y2) + reach <= b.top || std::min(s.y1, s.y2) - reach >= b.bottom)
+    return false;
   if (segmentCrossesBox(s, b)) return true;
-  double d = std::min(pointBoxDistance(s.x1, s.y1, b), pointBoxDistance(s.x2, s.y2, b));
+  double d2 = std::min(pointBoxDistance2(s.x1, s.y1, b), pointBoxDistance2(s.x2, s.y2, b));
   for (double x : {double(b.left), double(b.right)})
-    for (double y : {double(b.top), double(b.bottom)}) d = std::min(d, pointSegmentDistance(x, y, s));
-  return d < s.halfWidth + 1;
+    for (double y : {double(b.top), double(b.bottom)}) d2 = std::min(d2, pointSegmentDistance2(x, y, s));
+  return d2 < double(reach) * reach;
 }
 
 // A number with its unit as the results window writes it, in exponent form
