@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QStandardPaths>
 #include <QDir>
 #include <QScreen>
 #include <cstdio>
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", value.c_str(), 1);
   }
   ::testing::InitGoogleTest(&argc, argv);
+  // Settings the tests change (the live results box) stay out of the
+  // user's own.
+  QStandardPaths::setTestModeEnabled(true);
   QApplication app(argc, argv);
   // The window tests' positions are worked out for this screen: on another
   // one (a configuration file not read) they would fail for the wrong reason.
