@@ -129,15 +129,19 @@ xdo() { timeout 20 xdotool "$@" || die "xdotool $* failed or hung"; }
 
 # Window ids that `xdotool search` finds, nothing when none matches; a search
 # that fails (no X server, a hang) fails the scenario rather than read as
-# "no such window".
+# "no such window". One retry: a window that vanishes during the search
+# makes it fail once.
 find_windows() {
   local found rc
-  found=$(timeout 20 xdotool search "$@" 2>"$WORK/search.err")
-  rc=$?
-  if [ $rc -gt 1 ] || { [ $rc = 1 ] && [ -s "$WORK/search.err" ]; }; then
-    die "xdotool search $* failed: $(head -c 200 "$WORK/search.err")"
-  fi
-  [ -z "$found" ] || echo "$found"
+  for _ in 1 2; do
+    found=$(timeout 20 xdotool search "$@" 2>"$WORK/search.err")
+    rc=$?
+    if [ $rc = 0 ] || { [ $rc = 1 ] && [ ! -s "$WORK/search.err" ]; }; then
+      [ -z "$found" ] || echo "$found"
+      return 0
+    fi
+  done
+  die "xdotool search $* failed: $(head -c 200 "$WORK/search.err")"
 }
 
 # The screen part x y w h as import arguments: taken from the main window
