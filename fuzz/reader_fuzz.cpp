@@ -120,7 +120,7 @@ void throughTheProgram() {
   const report_unit::TReport report = report_unit::collectReport(report_unit::calculate());
   if (report_unit::textReport(report).empty()) fail("empty text report");
   QJsonParseError error;
-  QJsonDocument::fromJson(report_unit::jsonReport(report), &error);
+  QJsonDocument::fromJson(QByteArray::fromStdString(report_unit::jsonReport(report)), &error);
   if (error.error != QJsonParseError::NoError) fail("the JSON report does not parse");
   if (report_unit::spiceNetlist("fuzz.vlt").empty()) fail("empty netlist");
   if (Unit1::drawingPng().isEmpty()) fail("no picture");
