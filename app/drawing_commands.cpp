@@ -1,10 +1,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "Unit1/Unit1.h"
 #include "Unit1/export_command.h"
 #include "Unit1/layers.h"
+#include "Unit1/live_results.h"
 #include "app/commands.h"
 
 namespace app {
@@ -18,6 +20,21 @@ using Mode = TCommandLine::Mode;
 std::string picture() {
   Unit1::redrawNetwork();
   return Unit1::drawingPng().toStdString();
+}
+
+// With --results the pictures show the live results, as the window with
+// its box ticked: every redraw calculates the network first. A network
+// without a valid circuit is a circuit error.
+int pictures(const TCommandLine& c) {
+  if (!c.results) return writeEach(c, picture);
+  Unit1::showLiveResults(true);
+  bool invalid = false;
+  const int status = writeEach(c, [&invalid] {
+    std::string bytes = picture();
+    invalid = invalid || !Unit1::liveLayoutValid();
+    return bytes;
+  });
+  return std::max(status, invalid ? EXIT_CIRCUIT_ERROR : EXIT_VALID);
 }
 
 // The main window, never shown, for the commands that draw. Needs no
@@ -42,7 +59,7 @@ int withHiddenWindow(char** argv, const std::function<int()>& command) {
 int runCommand(const TCommandLine& c, char** argv) {
   if (runsWithoutQt(c)) return runPlainCommand(c);
   switch (c.mode) {
-    case Mode::Png: return withHiddenWindow(argv, [&c] { return writeEach(c, picture); });
+    case Mode::Png: return withHiddenWindow(argv, [&c] { return pictures(c); });
     default: return EXIT_TROUBLE;
   }
 }
