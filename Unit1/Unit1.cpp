@@ -18,9 +18,11 @@
 #include <QPushButton>
 #include <clocale>
 
+#include "Unit1/accessibility.h"
 #include "Unit1/export_command.h"
 #include "Unit1/fault_mark.h"
 #include "Unit1/help.h"
+#include "Unit1/keyboard_editing.h"
 #include "Unit1/layers.h"
 #include "Unit1/logo.h"
 #include "Unit1/palette.h"
@@ -211,9 +213,8 @@ void TForm1::createControls() {
   cccheck = checkBox(this, 544, "circuits");
   eqcheck = checkBox(this, 568, "equations");
 
-  QWidget::setTabOrder(Redit, Eedit);
-  QWidget::setTabOrder(Eedit, cccheck);
-  QWidget::setTabOrder(cccheck, eqcheck);
+  keyboard_ = new TKeyboardEditing(this);  // also the Tab order
+  describeControls(this);
 
   connect(clearBtn, &QPushButton::clicked, this, [this] { clearBtnClick(); });
   connect(calcBtn, &QPushButton::clicked, this, [this] { calcBtnClick(); });
@@ -269,7 +270,10 @@ void TForm1::FormDestroy() {
   freeBitmaps();
 }
 
-void TForm1::paintEvent(QPaintEvent*) { FormPaint(); }
+void TForm1::paintEvent(QPaintEvent*) {
+  FormPaint();
+  keyboard_->paintAreaFocusFrame(this);
+}
 
 void TForm1::FormPaint() {
   for (QWidget* box : {static_cast<QWidget*>(PaintBox1), static_cast<QWidget*>(PaintBox2),
@@ -280,6 +284,7 @@ void TForm1::FormPaint() {
 void TForm1::PaintBox1Paint(const QRect&) {
   platform::TCanvas canvas(PaintBox1);
   paintArea(canvas);
+  keyboard_->paintCursor(canvas);
 }
 
 bool TForm1::pointerAccepted(bool press, bool release) {
@@ -364,6 +369,7 @@ void TForm1::calcBtnClick() {
   if (calculationAbandoned_) return;
   if (network_unit::circuitValid) {
     msglabel->setText(QStringLiteral("circuit OK, press VALUES button to show currents and voltages"));
+    announceDrawing(this);  // the elements and contacts now tell their results
   } else {
     msglabel->setText(circuitErrorText(msglabel->fontMetrics(), msglabel->contentsRect().width()));
     showFaultMark();
@@ -436,7 +442,10 @@ void TForm1::showHistoryStep(const history_unit::TStep* step, bool undone) {
                     QString::fromStdString(step->name));
 }
 
-void TForm1::networkChanged() { showModified(); }
+void TForm1::networkChanged() {
+  showModified();
+  announceDrawing(this);
+}
 
 void TForm1::showModified() {
   settingCaption_ = true;
@@ -574,7 +583,7 @@ bool TForm1::commandKey(QObject* receiver, QEvent* event) {
   } else if (k == (Qt::CTRL | Qt::Key_E)) {  // export; a value box's "end of line" otherwise
     if (commandKeysAllowed()) exportCommand();
   } else {
-    return false;
+    return keyboard_->commandKey(key, commandKeysAllowed());
   }
   return true;
 }

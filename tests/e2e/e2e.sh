@@ -73,18 +73,7 @@ log "2. save through the file dialog and decode the file"
 use_file_dialog $SAVE_X "Save As" "$WORK/files/net.vlt"
 wait_caption "Voltaro:net.vlt"
 decode "$WORK/files/net.vlt" >"$WORK/net.txt"
-cat >"$WORK/expected.txt" <<'EOF'
-version V1.1
-ground 4
-contact 1 at 200 200
-contact 2 at 300 200
-contact 3 at 300 400
-contact 4 at 200 400
-element 1 kind 3 ctIn 1 ctOut 2 value 4700 text "4K7"
-element 2 kind 2 ctIn 2 ctOut 3 value 0 text ""
-element 3 kind 3 ctIn 3 ctOut 4 value 1000 text "1K"
-element 4 kind 4 ctIn 4 ctOut 1 value 12 text "12"
-EOF
+typical_network >"$WORK/expected.txt"
 diff -u "$WORK/expected.txt" "$WORK/net.txt" >&2 ||
   die "the saved file does not hold the network that was drawn"
 

@@ -38,6 +38,8 @@ HELP_PAGE=$(readlink -f "$HELP_PAGE")
 rm -f "$OUT/e2e-failure.png"
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/voltaro-e2e.XXXXXX") || exit 1
 XVFB_PID='' APP_PID='' XEV_PID='' WATCHDOG_PID=''
+# More processes of a scenario's own, ended with the others.
+EXTRA_PIDS=''
 # Nothing may outlive the test, even when it is killed outright: the X
 # server and the program each run under a time limit of their own.
 LIFETIME=280
@@ -46,10 +48,10 @@ log() { echo "e2e: [${SECONDS}s] $*"; }
 
 cleanup() {
   trap - EXIT INT TERM
-  for pid in $XEV_PID $APP_PID $XVFB_PID $WATCHDOG_PID; do
+  for pid in $XEV_PID $APP_PID $EXTRA_PIDS $XVFB_PID $WATCHDOG_PID; do
     kill "$pid" 2>/dev/null
   done
-  for pid in $XEV_PID $APP_PID $XVFB_PID; do
+  for pid in $XEV_PID $APP_PID $EXTRA_PIDS $XVFB_PID; do
     wait "$pid" 2>/dev/null
   done
   rm -rf "$WORK"
@@ -311,11 +313,18 @@ drag() {
   act "$what to be registered" $(DRAWING) -- mouseup 1
 }
 
-# Runs a file dialog of the program: clicks the button, types the path into
-# the dialog's file name field and confirms with Return.
-use_file_dialog() {  # button-x title path
+# Runs a file dialog of the program: clicks the button (or types its key,
+# as ctrl+s), types the path into the dialog's file name field and confirms
+# with Return.
+use_file_dialog() {  # button-x|key title path
   local button_x=$1 title=$2 path=$3 dialog
-  click_main "$button_x" 24
+  case $button_x in
+    ctrl+*)
+      timeout 10 xdotool windowfocus --sync "$MAIN" >/dev/null 2>&1
+      xdo key "$button_x"
+      ;;
+    *) click_main "$button_x" 24 ;;
+  esac
   wait_window dialog "^$title\$"
   window_position "$dialog"
   # The dialog and the room below it, where its completion list opens.
@@ -371,6 +380,23 @@ close_stray_popups() {
   done
 }
 
+# The typical network as our reader prints it: drawn by the pointer in
+# e2e.sh and by the keys in e2e_keyboard.sh, the same file either way.
+typical_network() {
+  cat <<'EOF'
+version V1.1
+ground 4
+contact 1 at 200 200
+contact 2 at 300 200
+contact 3 at 300 400
+contact 4 at 200 400
+element 1 kind 3 ctIn 1 ctOut 2 value 4700 text "4K7"
+element 2 kind 2 ctIn 2 ctOut 3 value 0 text ""
+element 3 kind 3 ctIn 3 ctOut 4 value 1000 text "1K"
+element 4 kind 4 ctIn 4 ctOut 1 value 12 text "12"
+EOF
+}
+
 decode() {  # file -> text
   local size
   size=$(stat -c %s "$1") || die "no file $1"
@@ -394,7 +420,10 @@ start_program() {
   (
     cd "$WORK/cwd" || exit 1
     unset XDG_CURRENT_DESKTOP DESKTOP_SESSION QT_QPA_PLATFORMTHEME QT_SCALE_FACTOR \
-      QT_SCREEN_SCALE_FACTORS QT_STYLE_OVERRIDE DBUS_SESSION_BUS_ADDRESS BROWSER
+      QT_SCREEN_SCALE_FACTORS QT_STYLE_OVERRIDE BROWSER
+    # A scenario with a session bus of its own (for a screen reader's
+    # accessibility bus) keeps it; none other reaches the program.
+    [ -n "${KEEP_SESSION_BUS:-}" ] || unset DBUS_SESSION_BUS_ADDRESS
     export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 PATH="$WORK/bin:$PATH" \
       XDG_RUNTIME_DIR="$WORK/runtime" XDG_CONFIG_HOME="$WORK/config" \
       XDG_CACHE_HOME="$WORK/cache" XDG_DATA_HOME="$WORK/data"
