@@ -569,23 +569,7 @@ bool TForm1::commandKeysAllowed() const {
 bool TForm1::commandKey(QObject* receiver, QEvent* event) {
   auto* w = qobject_cast<QWidget*>(receiver);
   if (!w || w->window() != this) return false;
-  auto* key = static_cast<QKeyEvent*>(event);
-  const QKeyCombination k = key->keyCombination();
-  if (key->matches(QKeySequence::Undo)) {
-    undoCommand();
-  } else if (key->matches(QKeySequence::Redo) || k == (Qt::CTRL | Qt::Key_Y) ||
-             k == (Qt::CTRL | Qt::SHIFT | Qt::Key_Z)) {
-    redoCommand();
-  } else if (key->matches(QKeySequence::Save)) {
-    if (commandKeysAllowed()) SaveBtn->click();
-  } else if (key->matches(QKeySequence::Open)) {
-    if (commandKeysAllowed()) openBtn->click();
-  } else if (k == (Qt::CTRL | Qt::Key_E)) {  // export; a value box's "end of line" otherwise
-    if (commandKeysAllowed()) exportCommand();
-  } else {
-    return keyboard_->commandKey(key, commandKeysAllowed());
-  }
-  return true;
+  return keyboard_->commandKey(static_cast<QKeyEvent*>(event), commandKeysAllowed());
 }
 
 // Runs FormKeyPress on the characters of a key typed into a control of this

@@ -203,6 +203,12 @@ void announceDrawing(TForm1* form) {
   platform::itemsChanged(form->PaintBox1, form->keyboard()->cursorVisible() ? n - 1 : -1);
 }
 
+void announceCursor(TForm1* form) {
+  if (!QAccessible::isActive() || !form->keyboard()->cursorVisible()) return;
+  const int n = static_cast<int>(drawingItems(form).size());
+  platform::itemChanged(form->PaintBox1, n - 1, true);
+}
+
 void announcePalette(TForm1* form, int focusedCell) {
   platform::itemsChanged(form->PaintBox2, focusedCell);
   if (QAccessible::isActive()) {

@@ -22,8 +22,11 @@ std::string contactText(std::uint8_t c);
 // The keyboard cursor at (x, y) and what lies under it.
 std::string cursorText(int x, int y, bool elementStarted);
 
-// The drawing area's children changed (an edit, a calculation, the cursor).
+// The drawing area's children changed (an edit, a calculation, the cursor
+// shown or hidden).
 void announceDrawing(TForm1* form);
+// Only the keyboard cursor moved.
+void announceCursor(TForm1* form);
 // The palette's selection or its focused cell (0..3, -1 none) changed.
 void announcePalette(TForm1* form, int focusedCell);
 

@@ -72,7 +72,8 @@ TKeyboardEditing::TKeyboardEditing(TForm1* form) : QObject(form), form_(form) {
   form->PaintBox3->setFocusPolicy(Qt::TabFocus);
   form->PaintBox1->setFocusPolicy(Qt::StrongFocus);
   // Tab and Shift+Tab run through these in this order; the command buttons
-  // keep out of the way.
+  // keep out of the way. A check box added below "equations" belongs right
+  // after it.
   QWidget* const order[] = {form->Redit,     form->Eedit,     form->cccheck,  form->eqcheck,
                             form->PaintBox2, form->PaintBox3, form->PaintBox1};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i)
@@ -98,15 +99,33 @@ bool TKeyboardEditing::cursorVisible() const {
 
 bool TKeyboardEditing::commandKey(const QKeyEvent* key, bool allowed) {
   const QKeyCombination k = key->keyCombination();
+  // Undo and redo check for themselves when they may act.
+  if (key->matches(QKeySequence::Undo)) {
+    form_->undoCommand();
+    return true;
+  }
+  if (key->matches(QKeySequence::Redo) || k == (Qt::CTRL | Qt::Key_Y) ||
+      k == (Qt::CTRL | Qt::SHIFT | Qt::Key_Z)) {
+    form_->redoCommand();
+    return true;
+  }
   const bool ctrl = key->modifiers() & Qt::ControlModifier;
-  const bool ours = k == (Qt::CTRL | Qt::Key_D) || (ctrl && isEnter(key)) ||
+  const bool ours = key->matches(QKeySequence::Save) || key->matches(QKeySequence::Open) ||
+                    k == (Qt::CTRL | Qt::Key_E) ||  // export; a value box's "end of line" otherwise
+                    k == (Qt::CTRL | Qt::Key_D) || (ctrl && isEnter(key)) ||
                     k == QKeyCombination(Qt::Key_F5) || k == (Qt::CTRL | Qt::Key_R) ||
                     k == (Qt::CTRL | Qt::Key_L) ||
                     (isEnter(key) && plainKey(key) && returnFrom_ &&
                      QApplication::focusWidget() == returnFrom_);
   if (!ours) return false;
   if (!allowed) return true;
-  if (k == (Qt::CTRL | Qt::Key_D)) {
+  if (key->matches(QKeySequence::Save)) {
+    form_->SaveBtn->click();
+  } else if (key->matches(QKeySequence::Open)) {
+    form_->openBtn->click();
+  } else if (k == (Qt::CTRL | Qt::Key_E)) {
+    form_->exportCommand();
+  } else if (k == (Qt::CTRL | Qt::Key_D)) {
     form_->editBtn->click();
     if (editMode == 3 && form_->PaintBox1->hasFocus()) showCursor();
   } else if ((ctrl && isEnter(key)) || k == QKeyCombination(Qt::Key_F5)) {
@@ -243,7 +262,6 @@ bool TKeyboardEditing::toolKey(const QKeyEvent* key) {
     form_->PaintBox2MouseDown(Qt::LeftButton, CELL, CELL * cell + CELL / 2);
   QWidget* now = QApplication::focusWidget();
   if (now != before && (now == form_->Redit || now == form_->Eedit)) returnFrom_ = now;
-  announceDrawing(form_);
   return true;
 }
 
@@ -288,6 +306,7 @@ void TKeyboardEditing::showCursor() {
     cursorX_ = nearestGridLine(x, area->width());
     cursorY_ = nearestGridLine(y, area->height());
     cursorShown_ = true;
+    announceDrawing(form_);  // the cursor joins the area's children
   }
   moveCursorTo(cursorX_, cursorY_);
 }
@@ -305,7 +324,7 @@ void TKeyboardEditing::moveCursorTo(int x, int y) {
 
 void TKeyboardEditing::cursorMoved(const QRect& before) {
   form_->PaintBox1->update(before.united(crossRect(cursorX_, cursorY_)));
-  announceDrawing(form_);
+  announceCursor(form_);
 }
 
 // Page Up: the next used contact in number order after the one under the
@@ -359,7 +378,7 @@ void TKeyboardEditing::space() {
     else
       keyHeld_ = true;
   }
-  announceDrawing(form_);
+  announceCursor(form_);
 }
 
 void TKeyboardEditing::cancelElement() {

@@ -29,9 +29,11 @@ class TKeyboardEditing : public QObject {
  public:
   explicit TKeyboardEditing(TForm1* form);
 
-  // Ctrl+D, Ctrl+Enter or F5, Ctrl+R and Ctrl+L typed anywhere in the
-  // window, and Enter in a value box a tool key led to; true when the key
-  // was one of them. They act only when `allowed`.
+  // The command keys typed anywhere in the window: undo, redo, save, open,
+  // export, Ctrl+D edit, Ctrl+Enter or F5 calculate, Ctrl+R values, Ctrl+L
+  // clear, and Enter in a value box a tool key led to. True when the key was
+  // one of them; they act only when `allowed` (undo and redo check for
+  // themselves).
   bool commandKey(const QKeyEvent* key, bool allowed);
 
   // The cursor, in drawing-area pixels; shown while editing with the focus

@@ -169,4 +169,16 @@ void itemsChanged(QWidget* widget, int focused) {
   }
 }
 
+void itemChanged(QWidget* widget, int index, bool focus) {
+  if (!QAccessible::isActive()) return;
+  QAccessibleInterface* box = QAccessible::queryAccessibleInterface(widget);
+  if (!box || index < 0 || index >= box->childCount()) return;
+  QAccessibleEvent renamed(box->child(index), QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&renamed);
+  if (focus && widget->hasFocus()) {
+    QAccessibleEvent focused(box->child(index), QAccessible::Focus);
+    QAccessible::updateAccessibility(&focused);
+  }
+}
+
 }  // namespace platform

@@ -58,5 +58,7 @@ class TItemsAccessible : public QAccessibleWidget {
 // removed or renamed), and that the one at `focused` (if not -1) now has
 // the keyboard focus.
 void itemsChanged(QWidget* widget, int focused = -1);
+// Only the item at the index changed its name; `focus`: it has the focus.
+void itemChanged(QWidget* widget, int index, bool focus);
 
 }  // namespace platform

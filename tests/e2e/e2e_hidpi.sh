@@ -183,9 +183,7 @@ xdo windowraise "$MAIN"
 use_file_dialog $SAVE_X "Save As" "$WORK/files/net.vlt"
 wait_caption "Voltaro:net.vlt"
 decode "$WORK/files/net.vlt" >"$WORK/net.txt"
-sed -n "/^cat >\"\$WORK\/expected.txt\" <<'EOF'\$/,/^EOF\$/p" "$(dirname "$0")/e2e.sh" |
-  sed '1d;$d' >"$WORK/expected.txt"
-[ -s "$WORK/expected.txt" ] || die "no expected file found in e2e.sh"
+typical_network >"$WORK/expected.txt"
 diff -u "$WORK/expected.txt" "$WORK/net.txt" >&2 ||
   die "the network drawn at 200 % is not the file drawn at 100 %"
 window_shot "$MAIN" "$OUT/e2e-hidpi-main.png"

@@ -304,14 +304,20 @@ TEST_F(Cursor, EscapeCancelsAStartedElement) {
   EXPECT_EQ(screen(), view());
 }
 
-// The crosshair and the focus ring are painted over the drawing, never
-// into it, and leave nothing behind when the focus goes.
+// The palette's focus frame, the crosshair and the drawing area's focus
+// ring are painted over the picture, never into it, and leave nothing
+// behind when the focus goes.
 TEST_F(Cursor, FocusRingAndCrosshairLeaveNoTrace) {
   editOn();
   form->Redit->setFocus();
   QApplication::processEvents();
   const QImage before = form->grab().toImage();
-  tabToDrawingArea();
+  tab(4);
+  ASSERT_EQ(form->focusWidget(), form->PaintBox2);
+  QApplication::processEvents();
+  const QRect firstCell(form->PaintBox2->pos(), QSize(100, 50));
+  EXPECT_NE(form->grab().toImage().copy(firstCell), before.copy(firstCell));
+  tab(2);
   QApplication::processEvents();
   const QImage focused = form->grab().toImage();
   EXPECT_NE(focused, before);
