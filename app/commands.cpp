@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 
 #include "Unit1/Unit1.h"
 #include "Unit1/export_command.h"
@@ -68,7 +69,7 @@ bool sameFile(const std::string& a, const std::string& b) {
 // Where each file's output goes ("-": standard output), checked before
 // anything is written: a missing folder, two files written to the same
 // name, an output that is one of the inputs. Empty on such a refusal.
-std::vector<std::string> outputsOf(const TCommandLine& c, const char* extension) {
+std::vector<std::string> outputsOf(const TCommandLine& c) {
   std::vector<std::string> outputs;
   if (c.outputDir.empty()) {
     outputs.push_back(c.out.empty() ? STANDARD_STREAM : c.out);
@@ -79,7 +80,7 @@ std::vector<std::string> outputsOf(const TCommandLine& c, const char* extension)
       return {};
     }
     const std::string folder = c.outputDir.back() == '/' ? c.outputDir : c.outputDir + "/";
-    for (const std::string& file : c.files) outputs.push_back(folder + baseName(file) + extension);
+    for (const std::string& file : c.files) outputs.push_back(folder + baseName(file) + c.extension);
     for (std::size_t i = 0; i < outputs.size(); ++i)
       for (std::size_t j = 0; j < i; ++j)
         if (outputs[i] == outputs[j]) {
@@ -135,24 +136,29 @@ int solve(const TCommandLine& c) {
   return status;
 }
 
-int netlist(const TCommandLine& c) {
-  const std::vector<std::string> outputs = outputsOf(c, ".cir");
+// The commands that turn each file into one output: its bytes, made from
+// the loaded network, go to OUT, standard output or --output-dir.
+int writeEach(const TCommandLine& c, const std::function<QByteArray()>& make) {
+  const std::vector<std::string> outputs = outputsOf(c);
   if (outputs.empty()) return EXIT_TROUBLE;
   int status = EXIT_VALID;
-  for (std::size_t i = 0; i < c.files.size(); ++i) {
-    if (!loaded(c.files[i]) ||
-        !written(outputs[i], QByteArray::fromStdString(report_unit::spiceNetlist(io_unit::fileName))))
-      status = EXIT_TROUBLE;
-  }
+  for (std::size_t i = 0; i < c.files.size(); ++i)
+    if (!loaded(c.files[i]) || !written(outputs[i], make())) status = EXIT_TROUBLE;
   return status;
 }
 
+QByteArray netlist() { return QByteArray::fromStdString(report_unit::spiceNetlist(io_unit::fileName)); }
+
 // The picture is the main window's own drawing area after it loaded the
 // file, only never shown; its fonts and pixels are the window's.
-int png(const TCommandLine& c, char** argv) {
-  const std::vector<std::string> outputs = outputsOf(c, ".png");
-  if (outputs.empty()) return EXIT_TROUBLE;
-  // Nothing is shown: no display needed.
+QByteArray picture() {
+  Unit1::redrawNetwork();
+  return Unit1::drawingPng();
+}
+
+// The main window, never shown, for the commands that draw. Needs no
+// display.
+int withHiddenWindow(char** argv, const std::function<int()>& command) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   // Qt looks up the session's runtime folder while it starts and warns
   // where there is none (cron, ssh); a private one for this run keeps a
@@ -164,16 +170,7 @@ int png(const TCommandLine& c, char** argv) {
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   Unit1::TForm1 form1;
-  int status = EXIT_VALID;
-  for (std::size_t i = 0; i < c.files.size(); ++i) {
-    if (!loaded(c.files[i])) {
-      status = EXIT_TROUBLE;
-      continue;
-    }
-    Unit1::redrawNetwork();
-    if (!written(outputs[i], Unit1::drawingPng())) status = EXIT_TROUBLE;
-  }
-  return status;
+  return command();
 }
 
 int run(const TCommandLine& c, char** argv) {
@@ -183,8 +180,8 @@ int run(const TCommandLine& c, char** argv) {
     case Mode::Version: printOut(std::string("voltaro ") + VOLTARO_VERSION + "\n"); return EXIT_VALID;
     case Mode::Error: complain(c.error + "; try 'voltaro --help'"); return EXIT_TROUBLE;
     case Mode::Solve: return solve(c);
-    case Mode::Netlist: return netlist(c);
-    case Mode::Png: return png(c, argv);
+    case Mode::Netlist: return writeEach(c, netlist);
+    case Mode::Png: return withHiddenWindow(argv, [&c] { return writeEach(c, picture); });
     case Mode::Window: break;
   }
   return EXIT_TROUBLE;

@@ -19,12 +19,12 @@ if [ -z "${VOLTARO_E2E_SESSION:-}" ]; then
     exit 77
   fi
   export VOLTARO_E2E_SESSION=1
-  exec timeout 290 dbus-run-session -- bash "$0" "$@"
+  exec timeout $((${E2E_SECONDS:-400} + 60)) dbus-run-session -- bash "$0" "$@"
 fi
 
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
-ATSPI_TREE="$(dirname "$(readlink -f "$0")")/atspi_tree.py"
+ATSPI_TREE="$E2E_DIR/atspi_tree.py"
 
 start_x_server
 log "X server on display $DISPLAY"
@@ -74,14 +74,13 @@ log "2. save with Ctrl+S: the pointer test's file"
 use_file_dialog ctrl+s "Save As" "$WORK/files/keys.vlt"
 wait_caption "Voltaro:keys.vlt"
 decode "$WORK/files/keys.vlt" >"$WORK/keys.txt"
-typical_network >"$WORK/expected.txt"
-diff -u "$WORK/expected.txt" "$WORK/keys.txt" >&2 ||
+diff -u "$E2E_DIR/drawn_network.txt" "$WORK/keys.txt" >&2 ||
   die "the file saved after drawing by keys is not the typical network"
 
 # ==== 3. What a screen reader finds ===========================================
 log "3. the controls and the network through AT-SPI"
 
-ATSPI_EVENTS="$(dirname "$ATSPI_TREE")/atspi_events.py"
+ATSPI_EVENTS="$E2E_DIR/atspi_events.py"
 timeout 10 xdotool windowfocus --sync "$MAIN" >/dev/null 2>&1
 xdo key ctrl+r
 wait_window RESULTS '^results$'
