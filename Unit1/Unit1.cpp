@@ -24,6 +24,7 @@
 #include "Unit1/help.h"
 #include "Unit1/keyboard_editing.h"
 #include "Unit1/layers.h"
+#include "Unit1/live_results.h"
 #include "Unit1/logo.h"
 #include "Unit1/palette.h"
 #include "Unit1/pointer_editing.h"
@@ -212,6 +213,7 @@ void TForm1::createControls() {
   currentBtn = commandButton(this, 720, "values", true, 0xFF00FF);
   cccheck = checkBox(this, 544, "circuits");
   eqcheck = checkBox(this, 568, "equations");
+  livecheck = createLiveCheckBox(this);
 
   keyboard_ = new TKeyboardEditing(this);  // also the Tab order
   describeControls(this);
@@ -444,6 +446,7 @@ void TForm1::showHistoryStep(const history_unit::TStep* step, bool undone) {
 
 void TForm1::networkChanged() {
   showModified();
+  liveNetworkChanged();
   announceDrawing(this);
 }
 

@@ -180,6 +180,8 @@ void describeControls(TForm1* f) {
   name(f->Eedit, "voltage", "Value of the next voltage source in volt");
   name(f->cccheck, "circuits", "Shows each loop found while calculating");
   name(f->eqcheck, "equations", "Shows the equations at every elimination step while calculating");
+  name(f->livecheck, "live results",
+       "Calculates after every change and shows the results on the drawing");
   name(f->Image1, "Voltaro logo");
   name(f->versionlabel, "version V1.1");
 

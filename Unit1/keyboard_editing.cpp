@@ -72,10 +72,10 @@ TKeyboardEditing::TKeyboardEditing(TForm1* form) : QObject(form), form_(form) {
   form->PaintBox3->setFocusPolicy(Qt::TabFocus);
   form->PaintBox1->setFocusPolicy(Qt::StrongFocus);
   // Tab and Shift+Tab run through these in this order; the command buttons
-  // keep out of the way. A check box added below "equations" belongs right
-  // after it.
-  QWidget* const order[] = {form->Redit,     form->Eedit,     form->cccheck,  form->eqcheck,
-                            form->PaintBox2, form->PaintBox3, form->PaintBox1};
+  // keep out of the way.
+  QWidget* const order[] = {form->Redit,     form->Eedit,     form->cccheck,
+                            form->eqcheck,   form->livecheck, form->PaintBox2,
+                            form->PaintBox3, form->PaintBox1};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i)
     QWidget::setTabOrder(order[i], order[i + 1]);
   for (QWidget* w : {static_cast<QWidget*>(form->PaintBox1), static_cast<QWidget*>(form->PaintBox2),

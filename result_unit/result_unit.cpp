@@ -213,4 +213,11 @@ void showResults() {
   f->tableChanged();
 }
 
+void refreshResults() {
+  Tresultform* f = resultform;
+  if (!f || !f->isVisible()) return;
+  f->paintTables();
+  f->PaintBox1->update();
+}
+
 }  // namespace result_unit

@@ -48,6 +48,7 @@ class Tresultform : public QWidget {
 
  private:
   friend void showResults();
+  friend void refreshResults();
   void paintTables();
   // The table area as an accessible table of the shown texts.
   void makeTableAccessible();
@@ -61,5 +62,8 @@ extern Tresultform* resultform;
 
 // Places, shows and fills the results window.
 void showResults();
+// Fills the results window again when it is open (the live results), without
+// moving it or taking the focus.
+void refreshResults();
 
 }  // namespace result_unit

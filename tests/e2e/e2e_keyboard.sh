@@ -118,6 +118,7 @@ expect text "resistor value"
 expect text voltage
 expect "check box" circuits
 expect "check box" equations
+expect "check box" "live results"
 for c in eraser wire resistor "voltage source"; do expect "radio button" "$c"; done
 expect "check box" ground
 expect "status bar" "circuit OK, press VALUES button to show currents and voltages"

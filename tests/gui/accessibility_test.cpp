@@ -50,6 +50,7 @@ TEST_F(Accessible, EveryControlHasANameAndRole) {
       {form->Eedit, "voltage", QAccessible::EditableText},
       {form->cccheck, "circuits", QAccessible::CheckBox},
       {form->eqcheck, "equations", QAccessible::CheckBox},
+      {form->livecheck, "live results", QAccessible::CheckBox},
       {form->PaintBox2, "components", QAccessible::List},
       {form->PaintBox3, "ground", QAccessible::CheckBox},
       {form->PaintBox1, "drawing area", QAccessible::Canvas},
@@ -87,7 +88,7 @@ TEST_F(Accessible, PaletteCellsAreNamedCheckedAndFocused) {
   EXPECT_FALSE(palette->child(2)->state().checked);
   // The keyboard focus on a cell, and where a pointer finds each cell.
   form->Redit->setFocus();
-  tab(4);
+  tab(5);
   key(Qt::Key_Down);
   EXPECT_EQ(palette->focusChild(), palette->child(1));
   EXPECT_TRUE(palette->child(1)->state().focused);
@@ -232,12 +233,12 @@ TEST_F(Accessible, StepTraceReadsAsText) {
   EXPECT_EQ(pictures.back()[3], "0 0 1 = -0.002");
 }
 
-// Tab visits the value boxes, the check boxes, the palette, the ground cell
+// Tab visits the value boxes, the three check boxes, the palette, the ground cell
 // and the drawing area, in this order and round; Shift+Tab goes back.
 TEST_F(Accessible, FocusOrder) {
   const std::vector<QWidget*> order = {form->Redit,     form->Eedit,     form->cccheck,
-                                       form->eqcheck,   form->PaintBox2, form->PaintBox3,
-                                       form->PaintBox1, form->Redit};
+                                       form->eqcheck,   form->livecheck, form->PaintBox2,
+                                       form->PaintBox3, form->PaintBox1, form->Redit};
   form->Redit->setFocus();
   for (std::size_t i = 1; i < order.size(); ++i) {
     tab();

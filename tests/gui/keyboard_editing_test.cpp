@@ -312,7 +312,7 @@ TEST_F(Cursor, FocusRingAndCrosshairLeaveNoTrace) {
   form->Redit->setFocus();
   QApplication::processEvents();
   const QImage before = form->grab().toImage();
-  tab(4);
+  tab(5);
   ASSERT_EQ(form->focusWidget(), form->PaintBox2);
   QApplication::processEvents();
   const QRect firstCell(form->PaintBox2->pos(), QSize(100, 50));
@@ -336,7 +336,7 @@ using PaletteKeys = Keys;
 // does, the focus going to the value box for the resistor and the source.
 TEST_F(PaletteKeys, ChooseCellsAsAClickDoes) {
   form->Redit->setFocus();
-  tab(4);
+  tab(5);
   ASSERT_EQ(form->focusWidget(), form->PaintBox2);
   space();
   EXPECT_EQ(status(), "EDIT selection required");
@@ -350,12 +350,12 @@ TEST_F(PaletteKeys, ChooseCellsAsAClickDoes) {
   enter();
   EXPECT_EQ(Unit1::selectedTool, 3);
   EXPECT_EQ(form->focusWidget(), form->Redit);
-  tab(4);
+  tab(5);
   keys(Qt::Key_Down, 5);  // stops at the last cell
   space();
   EXPECT_EQ(Unit1::selectedTool, 4);
   EXPECT_EQ(form->focusWidget(), form->Eedit);
-  tab(3);
+  tab(4);
   keys(Qt::Key_Up, 5);
   space();
   EXPECT_EQ(Unit1::selectedTool, 1);

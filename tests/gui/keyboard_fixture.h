@@ -50,7 +50,7 @@ struct Keys : Editor {
   // From the first value box to the drawing area, the last stop of Tab.
   void tabToDrawingArea() {
     form->Redit->setFocus(Qt::OtherFocusReason);
-    tab(6);
+    tab(7);
   }
 };
 
