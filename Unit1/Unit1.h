@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "history_unit/history_unit.h"
@@ -38,6 +39,8 @@ extern bool calculationRunning;
 constexpr int CLIENT_WIDTH = 1154;
 constexpr int CLIENT_HEIGHT = 862;
 
+class TKeyboardEditing;
+
 class TForm1 : public QWidget, public io_unit::FileDialogs {
  public:
   TForm1();  // builds the controls, then FormCreate
@@ -67,6 +70,7 @@ class TForm1 : public QWidget, public io_unit::FileDialogs {
   QPushButton* currentBtn;
   QCheckBox* cccheck;
   QCheckBox* eqcheck;
+  QCheckBox* livecheck;  // after eqcheck in the Tab order, being made after it
   // The file dialogs are made when first needed and then kept, so each
   // remembers its folder.
   QFileDialog* SaveDialog1();
@@ -113,6 +117,9 @@ class TForm1 : public QWidget, public io_unit::FileDialogs {
   // the command may go on: nothing to lose, saved, or discarded.
   bool maySaveChanges();
 
+  // Keyboard use of the palettes and the drawing area.
+  TKeyboardEditing* keyboard() const { return keyboard_; }
+
   // The Tag of a mode button (1..4), 0 for anything else.
   int tagOf(const QAbstractButton* button) const;
 
@@ -152,6 +159,7 @@ class TForm1 : public QWidget, public io_unit::FileDialogs {
   bool pointerAccepted(bool press, bool release);
 
   QButtonGroup* modeGroup_ = nullptr;
+  TKeyboardEditing* keyboard_ = nullptr;
   QFileDialog* saveDialog_ = nullptr;
   QFileDialog* openDialog_ = nullptr;
   QFileDialog* exportDialog_ = nullptr;

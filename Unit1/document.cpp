@@ -9,8 +9,10 @@
 #include <QMessageBox>
 
 #include "Unit1/Unit1.h"
+#include "Unit1/accessibility.h"
 #include "Unit1/fault_mark.h"
 #include "Unit1/layers.h"
+#include "Unit1/live_results.h"
 #include "Unit1/pointer_editing.h"
 
 namespace Unit1 {
@@ -44,7 +46,11 @@ QString captionText() {
 
 void TForm1::showCaption() { setWindowTitle(captionText()); }
 
-void TForm1::networkChanged() { showCaption(); }
+void TForm1::networkChanged() {
+  showCaption();
+  liveNetworkChanged();
+  announceDrawing(this);
+}
 
 bool TForm1::maySaveChanges() {
   if (!hu::history.modified()) return true;

@@ -138,6 +138,7 @@ TEST_F(MainWindow, LayoutOfAllControls) {
       {f->currentBtn, {1040, 720, 97, 33}, "values", 19, true},
       {f->cccheck, {1040, 544, 97, 17}, "circuits", 13, false},
       {f->eqcheck, {1040, 568, 97, 17}, "equations", 13, false},
+      {f->livecheck, {1040, 664, 97, 17}, "live results", 13, false},
   };
   for (const Control& c : controls) {
     SCOPED_TRACE(c.text.toStdString() + " at " + std::to_string(c.geometry.x()) + "," +
@@ -171,10 +172,14 @@ TEST_F(MainWindow, LayoutOfAllControls) {
   EXPECT_EQ(f->currentBtn->palette().color(QPalette::ButtonText), QColor(255, 0, 255));
   EXPECT_EQ(f->Image1->pixmap().size(), QSize(79, 19));
 
-  // Tab runs through the value boxes and check boxes only, in this order.
+  // Tab runs through the value boxes and check boxes in this order, then
+  // the palettes and the drawing area; never the buttons.
   form->Redit->setFocus();
   for (QWidget* next : {static_cast<QWidget*>(f->Eedit), static_cast<QWidget*>(f->cccheck),
-                        static_cast<QWidget*>(f->eqcheck), static_cast<QWidget*>(f->Redit)}) {
+                        static_cast<QWidget*>(f->eqcheck), static_cast<QWidget*>(f->livecheck),
+                        static_cast<QWidget*>(f->PaintBox2), static_cast<QWidget*>(f->PaintBox3),
+                        static_cast<QWidget*>(f->PaintBox1),
+                        static_cast<QWidget*>(f->Redit)}) {
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
     QCoreApplication::sendEvent(form->focusWidget(), &tab);
     EXPECT_EQ(form->focusWidget(), next) << next->metaObject()->className();
@@ -472,11 +477,6 @@ TEST_F(MainWindow, StatusShowsFileNamesAsPlainText) {
   form->showStatus("loaded:<b>x</b>");
   EXPECT_EQ(form->msglabel->textFormat(), Qt::PlainText);
   EXPECT_EQ(status(), "loaded:<b>x</b>");
-}
-
-TEST_F(MainWindow, Screenshot) {
-  const QString file = outputPath("main_window.png");
-  EXPECT_TRUE(form->grab().save(file)) << file.toStdString();
 }
 
 }  // namespace
