@@ -140,9 +140,7 @@ void TForm1::openNetwork(const std::string& path) {
   networkChanged();
 }
 
-void TForm1::openStartFile(const std::string& path) {
-  if (maySaveChanges()) openNetwork(path);
-}
+void TForm1::openStartFile(const std::string& path) { openNetwork(path); }
 
 void recordFileChange(const char* name, const hu::TNetworkSnapshot& before,
                       const hu::TFileState& fileAfter) {
