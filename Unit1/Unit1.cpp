@@ -519,12 +519,12 @@ QFileDialog* TForm1::ExportDialog() {
     exportDialog_ = new QFileDialog(this, QStringLiteral("export"));
     exportDialog_->setAcceptMode(QFileDialog::AcceptSave);
     exportDialog_->setFileMode(QFileDialog::AnyFile);
-    exportDialog_->setNameFilters({QString::fromLatin1(PNG_FILTER), QString::fromLatin1(NETLIST_FILTER)});
+    exportDialog_->setNameFilters(exportFilters());
     // The dialog adds the chosen type's extension to a bare name itself, so
     // that its question before replacing a file is about the right file.
     exportDialog_->setDefaultSuffix(QStringLiteral("png"));
     connect(exportDialog_, &QFileDialog::filterSelected, exportDialog_, [d = exportDialog_](const QString& f) {
-      d->setDefaultSuffix(f == QLatin1String(NETLIST_FILTER) ? QStringLiteral("cir") : QStringLiteral("png"));
+      d->setDefaultSuffix(exportSuffix(f));
     });
   }
   return exportDialog_;

@@ -34,7 +34,9 @@ bool longEnough(int dx, int dy, int across, int down) {
   return std::abs(dx) >= across || std::abs(dy) >= down;
 }
 
-TCanvas& target() { return targetBitmap->canvas(); }
+// A picture of the whole network draws everything on its own canvas.
+TCanvas& target() { return networkCanvas ? *networkCanvas : targetBitmap->canvas(); }
+TCanvas& base() { return networkCanvas ? *networkCanvas : baseBitmap->canvas(); }
 
 void solidPen(TCanvas& c, platform::TColor color, int width) {
   c.pen.color = color;
@@ -233,7 +235,7 @@ void drawLabel(std::uint8_t e) {
   const int dy = y2 - y1;
   const int off = el.kind <= 4 ? LABEL_OFFSET[el.kind] : 0;
 
-  TCanvas& c = baseBitmap->canvas();
+  TCanvas& c = base();
   textFont(c, platform::BLUE);
   const std::string label = el.text.str();
   std::string number = std::to_string(e);
@@ -274,7 +276,7 @@ void drawLabel(std::uint8_t e) {
 }
 
 void drawContactNumber(std::uint8_t c) {
-  TCanvas& cv = baseBitmap->canvas();
+  TCanvas& cv = base();
   textFont(cv, platform::BLACK);
   const std::string text = std::to_string(c);
   const int w = cv.textWidth(text);

@@ -10,6 +10,7 @@
 
 #include "Unit1/Unit1.h"
 #include "Unit1/export_command.h"
+#include "app/document_commands.h"
 #include "io_unit/file_access.h"
 #include "io_unit/io_unit.h"
 #include "report_unit/netlist.h"
@@ -27,6 +28,8 @@ const QCommandLineOption SOLVE({"s", "solve"}, "Solve the network in <file> and 
 const QCommandLineOption FORMAT({"f", "format"}, "How --solve prints: text (the default) or json.", "format",
                                 "text");
 const QCommandLineOption NETLIST({"n", "netlist"}, "Print a SPICE netlist (.op) of the network in <file>.", "file");
+const QCommandLineOption SOLUTION(QStringLiteral("solution"), "Write the worked solution of the network in <file> to <out>: .html, .md (with a sibling .svg) or .pdf; - writes HTML to standard output.", "file");
+const QCommandLineOption SVG(QStringLiteral("svg"), "Write the drawing of the network in <file> as an SVG picture to <out.svg>.", "file");
 const QCommandLineOption PNG({"p", "png"}, "Write the drawing of the network in <file> as a PNG picture to <out.png>.",
                              "file");
 
@@ -38,7 +41,7 @@ void defineOptions(QCommandLineParser& parser) {
       "error (--solve only), 2 a file could not be read or written, or is damaged, or the command line is wrong.");
   parser.addHelpOption();
   parser.addVersionOption();
-  parser.addOptions({SOLVE, FORMAT, NETLIST, PNG});
+  parser.addOptions({SOLVE, FORMAT, NETLIST, PNG, SOLUTION, SVG});
   parser.addPositionalArgument("file", "The network file to open in the window; with --png, the picture to write.",
                                "[file | out.png]");
 }
@@ -111,13 +114,23 @@ TCommandLine parseCommandLine(const QStringList& arguments) {
     c.mode = Mode::Version;
     return c;
   }
-  const int commands = parser.isSet(SOLVE) + parser.isSet(NETLIST) + parser.isSet(PNG);
-  if (commands > 1) return error("Give only one of --solve, --netlist and --png.");
+  const int commands = parser.isSet(SOLVE) + parser.isSet(NETLIST) + parser.isSet(PNG) + parser.isSet(SOLUTION) +
+                       parser.isSet(SVG);
+  if (commands > 1) return error("Give only one of --solve, --netlist, --png, --solution and --svg.");
   const QStringList positional = parser.positionalArguments();
   const QString format = parser.value(FORMAT);
   if (format != "text" && format != "json") return error("Unknown format '" + format + "': text or json.");
   if (parser.isSet(FORMAT) && !parser.isSet(SOLVE)) return error("--format goes with --solve.");
   c.json = format == "json";
+  for (const auto& [option, mode] : {std::pair{&SOLUTION, Mode::Solution}, std::pair{&SVG, Mode::Svg}}) {
+    if (!parser.isSet(*option)) continue;
+    if (positional.size() != 1) return error("--" + option->names().first() + " needs the network file and the file to write.");
+    c.mode = mode;
+    c.file = local(parser.value(*option));
+    c.out = local(positional.first());
+    if (mode == Mode::Solution && !knownSolutionExtension(c.out)) return error("--solution writes .html, .md or .pdf.");
+    return c;
+  }
   if (parser.isSet(PNG)) {
     if (positional.size() != 1) return error("--png needs the network file and the picture to write.");
     c.mode = Mode::Png;
@@ -137,7 +150,7 @@ TCommandLine parseCommandLine(const QStringList& arguments) {
 }
 
 int runCommandLine(const TCommandLine& c, int& argc, char** argv) {
-  if (c.mode == Mode::Png) {
+  if (c.mode == Mode::Png || c.mode == Mode::Solution || c.mode == Mode::Svg) {
     // Nothing is shown: no display needed.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt looks up the session's runtime folder while it starts and warns
@@ -147,6 +160,8 @@ int runCommandLine(const TCommandLine& c, int& argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeDir.isValid())
       qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
     QApplication app(argc, argv);
+    if (c.mode == Mode::Solution) return writeSolution(c.file, c.out);
+    if (c.mode == Mode::Svg) return writeSvg(c.file, c.out);
     return png(c);
   }
   QCoreApplication app(argc, argv);

@@ -13,7 +13,7 @@ constexpr int EXIT_CIRCUIT_ERROR = 1;
 constexpr int EXIT_TROUBLE = 2;  // a file unreadable, damaged or unwritable; a wrong command line
 
 struct TCommandLine {
-  enum class Mode { Window, Solve, Netlist, Png, Help, Version, Error };
+  enum class Mode { Window, Solve, Netlist, Png, Solution, Svg, Help, Version, Error };
   Mode mode = Mode::Window;
   std::string file;     // the network file (for the window: none when empty)
   std::string out;      // --png: the picture to write

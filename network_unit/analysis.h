@@ -29,6 +29,8 @@ void traceHideWindow();
 void traceClear();
 void traceFoundLoop();
 void traceEquations(const std::string& caption);
+void traceExchange(int row, int pivotRow);
+void traceSubtraction(int row, int pivotRow, int column, double factor);
 
 // The contacts each contact shares an element with, as bits 0..60; made
 // with contactElements.

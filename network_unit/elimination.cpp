@@ -161,6 +161,7 @@ void sweepDown(TMatrix& a, int n, int m, bool traced) {
       std::swap(a[0][i], a[0][j]);
       for (int c = everyColumnPivoted ? j : 1; c <= n; ++c) std::swap(a[c][i], a[c][j]);
       recordExchange(i, j);
+      if (traced && stepTrace) traceExchange(i, j);
     }
     TPivotColumns pivot;
     collectPivotColumns(a, j, j + 1, n, pivot);
@@ -170,6 +171,7 @@ void sweepDown(TMatrix& a, int n, int m, bool traced) {
       const int r = below.rows[k];
       const double f = a[j][r] / a[j][j];
       recordSubtraction(r, j, f);
+      if (traced && stepTrace) traceSubtraction(r, j, j, f);
       a[j][r] = 0.0;
       subtractRow(a, r, j, f, pivot);
       if (traced) tracePicture(kSweepDown);
@@ -209,6 +211,7 @@ void sweepUp(TMatrix& a, int n, int m, bool traced) {
       const double f = a[j][r] / a[j][p];
       factorsFinite = factorsFinite && std::isfinite(f);
       recordSubtraction(r, p, f);
+      if (traced && stepTrace) traceSubtraction(r, p, j, f);
       a[j][r] = 0.0;
       subtractRow(a, r, p, f, pivot);
       if (traced) tracePicture(kSweepUp);
