@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFont>
+#include <QHashSeed>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
@@ -73,6 +74,9 @@ QByteArray solutionPdf(const TSolution& s, const std::string& title, const Paint
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
+  // The writer lists the embedded fonts in the order of a hash table, which
+  // a random seed would shuffle from run to run.
+  QHashSeed::setDeterministicGlobalSeed();
   {
     QPdfWriter pdf(&buffer);
     pdf.setPageSize(QPageSize(QPageSize::A4));
@@ -134,6 +138,7 @@ QByteArray solutionPdf(const TSolution& s, const std::string& title, const Paint
       p.restore();
     }
   }
+  QHashSeed::resetRandomGlobalSeed();
   blankCreationDate(bytes);
   return bytes;
 }
