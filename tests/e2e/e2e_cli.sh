@@ -2,8 +2,9 @@
 # End-to-end test of the program started with a file, as a file manager
 # starts it: the window opens the file (caption, drawing), its drawing is
 # the picture `--png` renders without a display, Ctrl+E exports the same
-# picture through the export dialog, and a damaged file leaves the empty
-# drawing.
+# picture through the export dialog, a damaged file leaves the empty
+# drawing, and Qt's own options reach Qt while a file name that is no UTF-8
+# reaches the file (its caption shows it as a file manager does).
 #
 # Usage: e2e_cli.sh --program <voltaro> --dump <network_dump> --out <folder>
 #                   --help-page <shipped help page> [--help-url <address>]
@@ -12,30 +13,6 @@
 
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
-
-# A network file written byte by byte: a 12 V source, 4K7, a wire and 1K in
-# one loop with the ground on contact 4 (contacts 1..4 at the corners of a
-# rectangle).
-byte() { printf '%b' "\\x$(printf %02x $(($1 & 255)))"; }
-word() { byte "$1"; byte $(($1 >> 8)); byte $(($1 >> 16)); byte $(($1 >> 24)); }
-contact() { word $(($1 | $2 << 8 | $3 << 20)); }
-element() {  # kind ctIn ctOut value-bytes label
-  byte "$1"; byte "$2"; byte "$3"; byte 0
-  printf '%b%s' "$4" "$5"
-  head -c $((8 - ${#5})) /dev/zero
-}
-network_file() {
-  {
-    printf 'voltaro-circuit-dataV1.1'
-    word 4; word 4; word 4; word 0
-    contact 1 200 200; contact 2 300 200; contact 3 300 400; contact 4 200 400
-    element 3 1 2 '\x00\x00\x00\x00\x00\x5c\xb2\x40' 4K7  # 4700.0
-    element 2 2 3 '\x00\x00\x00\x00\x00\x00\x00\x00' ''
-    element 3 3 4 '\x00\x00\x00\x00\x00\x40\x8f\x40' 1K   # 1000.0
-    element 4 1 4 '\x00\x00\x00\x00\x00\x00\x28\x40' 12   # 12.0
-    head -c 864 /dev/zero
-  } >"$1"
-}
 
 # Renders a file with --png, as a user would without any display.
 render() {
@@ -106,5 +83,19 @@ render "$WORK/files/empty.vlt" "$WORK/empty.png"
 assert_same_picture "$WORK/damaged.png" "$WORK/empty.png" "a damaged file left more than the empty drawing"
 grab "$WORK/status.png" $(STATUS)
 has_text "$WORK/status.png" 0 0 1025 25 || die "no status text after a damaged file"
+
+stop_program
+
+# ==== 4. Qt's options, and a name in no encoding ===============================
+log "4. voltaro -platform xcb -display \$DISPLAY caf\\351.vlt"
+latin1_name=$(printf 'caf\351.vlt')
+cp "$WORK/files/net.vlt" "$WORK/files/$latin1_name"
+xdo mousemove 5 5
+start_program -platform xcb -display "$DISPLAY" "$WORK/files/$latin1_name"
+wait_caption "Voltaro:caf$(printf '\357\277\275').vlt"  # U+FFFD stands for the byte only on screen
+settle $(DRAWING)
+grab "$WORK/latin1.png" $(DRAWING)
+assert_same_picture "$WORK/latin1.png" "$WORK/rendered.png" "the file with a Latin-1 name did not open"
+stop_program
 
 log "passed"
