@@ -103,20 +103,20 @@ struct TQtEntry {
 };
 
 const TQtEntry QT_OPTIONS[] = {
-    {"platform", "NAME", "the platform plugin: xcb, wayland, offscreen, ..."},
-    {"platformpluginpath", "PATH", "where to look for platform plugins"},
-    {"platformtheme", "NAME", "the platform theme"},
-    {"plugin", "NAME", "an additional input plugin"},
-    {"display", "DISPLAY", "the X display to use (xcb)"},
-    {"geometry", "GEOMETRY", "the window's position (xcb)"},
-    {"qwindowgeometry", "GEOMETRY", "the window's position"},
-    {"qwindowicon", "ICON", "the window's icon"},
-    {"qwindowtitle", "TITLE", "the window's caption"},
-    {"style", "STYLE", "the widget style", true},
-    {"stylesheet", "FILE", "a style sheet for the widgets", true},
-    {"session", "ID", "restore the session with this id"},
-    {"reverse", nullptr, "right-to-left layout"},
-    {"widgetcount", nullptr, "print how many widgets were left at the end"},
+    {"platform", "NAME", "The platform plugin: xcb, wayland or offscreen"},
+    {"platformpluginpath", "PATH", "Where to look for platform plugins"},
+    {"platformtheme", "NAME", "The platform theme"},
+    {"plugin", "NAME", "An additional input plugin"},
+    {"display", "DISPLAY", "The X display to use (xcb)"},
+    {"geometry", "GEOMETRY", "The window's position and size (xcb)"},
+    {"qwindowgeometry", "GEOMETRY", "The window's position and size"},
+    {"qwindowicon", "ICON", "The window's icon"},
+    {"qwindowtitle", "TITLE", "The window's caption"},
+    {"style", "STYLE", "The widget style", true},
+    {"stylesheet", "FILE", "A style sheet for the widgets", true},
+    {"session", "ID", "Restore the session with this id"},
+    {"reverse", nullptr, "Right-to-left layout"},
+    {"widgetcount", nullptr, "Print how many widgets were left at the end"},
 };
 
 // "--solve, --netlist and --png"
@@ -229,6 +229,7 @@ class Parser {
     if (line_.mode == c.mode) return fail(std::string("give --") + c.name + " only once");
     if (line_.mode != Mode::Window) return fail("give only one of " + commandList(allCommands()));
     line_.mode = c.mode;
+    line_.extension = c.extension;
   }
 
   void takeOption(const TOptionEntry& o, const char* value) {
@@ -321,6 +322,7 @@ std::string wrapped(std::string head, const std::string& text, std::size_t inden
   std::string out;
   std::string line = std::move(head);
   if (line.size() > indent) {  // a head too wide for the column gets a line of its own
+    while (!line.empty() && line.back() == ' ') line.pop_back();
     out += line + "\n";
     line.clear();
   }

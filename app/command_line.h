@@ -26,6 +26,7 @@ struct TCommandLine {
   std::vector<std::string> files;  // the network files as given (for the window: none or one)
   std::string out;                 // FILE OUT commands: the file to write
   std::string outputDir;           // --output-dir: one output per file in it
+  std::string extension;           // of the files written into outputDir (".png")
   std::string format = "text";     // --format
   std::vector<std::string> qtOptions;  // the window: Qt's own options with their values
   std::string error;               // Mode::Error: what is wrong, one line

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 
 #include "Unit1/Unit1.h"
 #include "Unit1/export_command.h"
@@ -71,7 +72,7 @@ bool sameFile(const std::string& a, const std::string& b) {
 // Where each file's output goes ("-": standard output), checked before
 // anything is written: a missing folder, two files written to the same
 // name, an output that is one of the inputs. Empty on such a refusal.
-std::vector<std::string> outputsOf(const TCommandLine& c, const char* extension) {
+std::vector<std::string> outputsOf(const TCommandLine& c) {
   std::vector<std::string> outputs;
   if (c.outputDir.empty()) {
     outputs.push_back(c.out.empty() ? STANDARD_STREAM : c.out);
@@ -82,7 +83,7 @@ std::vector<std::string> outputsOf(const TCommandLine& c, const char* extension)
       return {};
     }
     const std::string folder = c.outputDir.back() == '/' ? c.outputDir : c.outputDir + "/";
-    for (const std::string& file : c.files) outputs.push_back(folder + baseName(file) + extension);
+    for (const std::string& file : c.files) outputs.push_back(folder + baseName(file) + c.extension);
     for (std::size_t i = 0; i < outputs.size(); ++i)
       for (std::size_t j = 0; j < i; ++j)
         if (outputs[i] == outputs[j]) {
@@ -138,26 +139,29 @@ int solve(const TCommandLine& c) {
   return status;
 }
 
-int netlist(const TCommandLine& c) {
-  const std::vector<std::string> outputs = outputsOf(c, ".cir");
+// The commands that turn each file into one output: its bytes, made from
+// the loaded network, go to OUT, standard output or --output-dir.
+int writeEach(const TCommandLine& c, const std::function<QByteArray()>& make) {
+  const std::vector<std::string> outputs = outputsOf(c);
   if (outputs.empty()) return EXIT_TROUBLE;
   int status = EXIT_VALID;
-  for (std::size_t i = 0; i < c.files.size(); ++i) {
-    if (!loaded(c.files[i]) ||
-        !written(outputs[i], QByteArray::fromStdString(report_unit::spiceNetlist(io_unit::fileName))))
-      status = EXIT_TROUBLE;
-  }
+  for (std::size_t i = 0; i < c.files.size(); ++i)
+    if (!loaded(c.files[i]) || !written(outputs[i], make())) status = EXIT_TROUBLE;
   return status;
 }
 
-// The drawing is the main window's own drawing area after it loaded the
-// file, only never shown; its fonts and pixels are the window's. `write`
-// writes one file's output and returns its exit status.
-template <typename Write>
-int forEachDrawing(const TCommandLine& c, char** argv, const char* extension, Write write) {
-  const std::vector<std::string> outputs = outputsOf(c, extension);
-  if (outputs.empty()) return EXIT_TROUBLE;
-  // Nothing is shown: no display needed.
+QByteArray netlist() { return QByteArray::fromStdString(report_unit::spiceNetlist(io_unit::fileName)); }
+
+// The picture is the main window's own drawing area after it loaded the
+// file, only never shown; its fonts and pixels are the window's.
+QByteArray picture() {
+  Unit1::redrawNetwork();
+  return Unit1::drawingPng();
+}
+
+// The main window, never shown, for the commands that draw. Needs no
+// display.
+int withHiddenWindow(char** argv, const std::function<int()>& command) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   // Qt looks up the session's runtime folder while it starts and warns
   // where there is none (cron, ssh); a private one for this run keeps a
@@ -169,35 +173,15 @@ int forEachDrawing(const TCommandLine& c, char** argv, const char* extension, Wr
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   Unit1::TForm1 form1;
-  int status = EXIT_VALID;
-  for (std::size_t i = 0; i < c.files.size(); ++i) {
-    if (!loaded(c.files[i])) {
-      status = EXIT_TROUBLE;
-      continue;
-    }
-    Unit1::redrawNetwork();
-    status = std::max(status, write(outputs[i]));
-  }
-  return status;
-}
-
-int png(const TCommandLine& c, char** argv) {
-  return forEachDrawing(c, argv, ".png", [](const std::string& out) {
-    return written(out, Unit1::drawingPng()) ? EXIT_VALID : EXIT_TROUBLE;
-  });
-}
-
-int svg(const TCommandLine& c, char** argv) {
-  return forEachDrawing(c, argv, ".svg", [](const std::string& out) {
-    return written(out, Unit1::drawingSvg()) ? EXIT_VALID : EXIT_TROUBLE;
-  });
+  return command();
 }
 
 bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The document's format from its extension; standard output gets HTML.
+// The document's format from its extension; standard output and
+// --output-dir get HTML. False for an extension of no format.
 bool solutionFormatOf(const std::string& out, Unit1::SolutionFormat& format) {
   format = Unit1::SolutionFormat::Html;
   if (isStandard(out) || endsWith(out, ".html")) return true;
@@ -206,23 +190,30 @@ bool solutionFormatOf(const std::string& out, Unit1::SolutionFormat& format) {
   return format != Unit1::SolutionFormat::Html;
 }
 
-// A Markdown document's drawing goes beside it, as NAME.svg.
-int solution(const TCommandLine& c, char** argv) {
+// One worked solution; a Markdown document's drawing goes beside it, as
+// NAME.svg. The status of --solve: a circuit error is written all the same.
+int writeSolution(const std::string& out) {
+  Unit1::SolutionFormat format;
+  solutionFormatOf(out, format);
+  const std::string picture = report_unit::siblingPicturePath(out);
+  const Unit1::TSolutionDocument d = Unit1::solutionDocument(format, picture.substr(picture.rfind('/') + 1));
+  if (format == Unit1::SolutionFormat::Markdown && !written(picture, d.picture)) return EXIT_TROUBLE;
+  if (!written(out, d.bytes)) return EXIT_TROUBLE;
+  return d.valid ? EXIT_VALID : EXIT_CIRCUIT_ERROR;
+}
+
+int solutions(const TCommandLine& c) {
   Unit1::SolutionFormat format;
   if (c.outputDir.empty() && !solutionFormatOf(c.out, format)) {
     complain(shown(c.out) + ": --solution writes .html, .md or .pdf");
     return EXIT_TROUBLE;
   }
-  return forEachDrawing(c, argv, ".html", [](const std::string& out) {
-    Unit1::SolutionFormat format;
-    solutionFormatOf(out, format);
-    const std::string picture = report_unit::siblingPicturePath(out);
-    const Unit1::TSolutionDocument d =
-        Unit1::solutionDocument(format, picture.substr(picture.rfind('/') + 1));
-    if (format == Unit1::SolutionFormat::Markdown && !written(picture, d.picture)) return EXIT_TROUBLE;
-    if (!written(out, d.bytes)) return EXIT_TROUBLE;
-    return d.valid ? EXIT_VALID : EXIT_CIRCUIT_ERROR;
-  });
+  const std::vector<std::string> outputs = outputsOf(c);
+  if (outputs.empty()) return EXIT_TROUBLE;
+  int status = EXIT_VALID;
+  for (std::size_t i = 0; i < c.files.size(); ++i)
+    status = std::max(status, loaded(c.files[i]) ? writeSolution(outputs[i]) : EXIT_TROUBLE);
+  return status;
 }
 
 int run(const TCommandLine& c, char** argv) {
@@ -232,10 +223,10 @@ int run(const TCommandLine& c, char** argv) {
     case Mode::Version: printOut(std::string("voltaro ") + VOLTARO_VERSION + "\n"); return EXIT_VALID;
     case Mode::Error: complain(c.error + "; try 'voltaro --help'"); return EXIT_TROUBLE;
     case Mode::Solve: return solve(c);
-    case Mode::Netlist: return netlist(c);
-    case Mode::Png: return png(c, argv);
-    case Mode::Svg: return svg(c, argv);
-    case Mode::Solution: return solution(c, argv);
+    case Mode::Netlist: return writeEach(c, netlist);
+    case Mode::Png: return withHiddenWindow(argv, [&c] { return writeEach(c, picture); });
+    case Mode::Svg: return withHiddenWindow(argv, [&c] { return writeEach(c, Unit1::drawingSvg); });
+    case Mode::Solution: return withHiddenWindow(argv, [&c] { return solutions(c); });
     case Mode::Window: break;
   }
   return EXIT_TROUBLE;

@@ -234,7 +234,10 @@ TEST_F(Conventions, Help) {
   const Outcome all = run({"--help-all"});
   EXPECT_TRUE(all.out.startsWith(help.out.left(help.out.indexOf("\n\n"))));
   EXPECT_TRUE(all.out.contains("-platform NAME"));
-  for (const QByteArray& line : all.out.split('\n')) EXPECT_LE(line.size(), 80) << line.toStdString();
+  for (const QByteArray& line : all.out.split('\n')) {
+    EXPECT_LE(line.size(), 80) << line.toStdString();
+    EXPECT_FALSE(line.endsWith(' ')) << line.toStdString();
+  }
 }
 
 // Labels as JSON shows them (no terminal control, no split rows), numbers
