@@ -32,6 +32,7 @@ constexpr platform::TColor GRID_COLOR = 0xFFE0E0;
 constexpr int GRID_STEP = 20;
 
 ShowHandler showHandler;
+TRedrawDecoration decoration;
 
 }  // namespace
 
@@ -54,6 +55,7 @@ void freeBitmaps() {
 }
 
 void setShowHandler(ShowHandler handler) { showHandler = std::move(handler); }
+void setRedrawDecoration(TRedrawDecoration d) { decoration = std::move(d); }
 
 void clearBitmap(TBitmap* b) {
   platform::TCanvas& c = b->canvas();
@@ -152,10 +154,12 @@ void drawNetwork(platform::TCanvas& canvas) {
   }
   for (int c = 1; c <= nu::MAX_CONTACTS; ++c)
     if (nu::contacts[c].used) drawContactNumber(static_cast<std::uint8_t>(c));
+  if (decoration.draw) decoration.draw(canvas);
   networkCanvas = before;
 }
 
 void redrawNetwork() {
+  if (decoration.prepare) decoration.prepare();
   // A base layer not made yet is blank already once it is made.
   if (baseBitmap->made())
     drawBlankArea(baseBitmap->canvas(), baseBitmap->width(), baseBitmap->height());

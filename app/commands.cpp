@@ -13,6 +13,7 @@
 #include "Unit1/Unit1.h"
 #include "Unit1/export_command.h"
 #include "Unit1/layers.h"
+#include "Unit1/live_results.h"
 #include "Unit1/network_picture.h"
 #include "Unit1/solution_document.h"
 #include "app/messages.h"
@@ -153,10 +154,26 @@ int writeEach(const TCommandLine& c, const std::function<QByteArray()>& make) {
 QByteArray netlist() { return QByteArray::fromStdString(report_unit::spiceNetlist(io_unit::fileName)); }
 
 // The picture is the main window's own drawing area after it loaded the
-// file, only never shown; its fonts and pixels are the window's.
-QByteArray picture() {
+// file, only never shown; its fonts and pixels are the window's. The SVG is
+// drawn by the same code.
+QByteArray picture(TCommandLine::Mode mode) {
   Unit1::redrawNetwork();
-  return Unit1::drawingPng();
+  return mode == Mode::Svg ? Unit1::drawingSvg() : Unit1::drawingPng();
+}
+
+// With --results the pictures show the live results, as the window with
+// its box ticked: every redraw calculates the network first. A network
+// without a valid circuit is a circuit error.
+int pictures(const TCommandLine& c) {
+  if (!c.results) return writeEach(c, [&c] { return picture(c.mode); });
+  Unit1::showLiveResults(true);
+  bool invalid = false;
+  const int status = writeEach(c, [&invalid, &c] {
+    const QByteArray bytes = picture(c.mode);
+    invalid = invalid || !Unit1::liveLayoutValid();
+    return bytes;
+  });
+  return std::max(status, invalid ? EXIT_CIRCUIT_ERROR : EXIT_VALID);
 }
 
 // The main window, never shown, for the commands that draw. Needs no
@@ -224,8 +241,8 @@ int run(const TCommandLine& c, char** argv) {
     case Mode::Error: complain(c.error + "; try 'voltaro --help'"); return EXIT_TROUBLE;
     case Mode::Solve: return solve(c);
     case Mode::Netlist: return writeEach(c, netlist);
-    case Mode::Png: return withHiddenWindow(argv, [&c] { return writeEach(c, picture); });
-    case Mode::Svg: return withHiddenWindow(argv, [&c] { return writeEach(c, Unit1::drawingSvg); });
+    case Mode::Png:
+    case Mode::Svg: return withHiddenWindow(argv, [&c] { return pictures(c); });
     case Mode::Solution: return withHiddenWindow(argv, [&c] { return solutions(c); });
     case Mode::Window: break;
   }

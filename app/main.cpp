@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "Unit1/Unit1.h"
+#include "Unit1/live_results.h"
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/messages.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
   Unit1::TForm1 form1;
   debug_unit::Tdebugform debugform;
   result_unit::Tresultform resultform;
+  Unit1::restoreLiveResults();  // before the file, so it is calculated once
   if (!command.files.empty()) form1.openStartFile(command.files.front());
   form1.show();
   return app.exec();
