@@ -14,6 +14,30 @@
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 
+# A network file written byte by byte: a 12 V source, 4K7, a wire and 1K in
+# one loop with the ground on contact 4 (contacts 1..4 at the corners of a
+# rectangle).
+byte() { printf '%b' "\\x$(printf %02x $(($1 & 255)))"; }
+word() { byte "$1"; byte $(($1 >> 8)); byte $(($1 >> 16)); byte $(($1 >> 24)); }
+contact() { word $(($1 | $2 << 8 | $3 << 20)); }
+element() {  # kind ctIn ctOut value-bytes label
+  byte "$1"; byte "$2"; byte "$3"; byte 0
+  printf '%b%s' "$4" "$5"
+  head -c $((8 - ${#5})) /dev/zero
+}
+network_file() {
+  {
+    printf 'voltaro-circuit-dataV1.1'
+    word 4; word 4; word 4; word 0
+    contact 1 200 200; contact 2 300 200; contact 3 300 400; contact 4 200 400
+    element 3 1 2 '\x00\x00\x00\x00\x00\x5c\xb2\x40' 4K7  # 4700.0
+    element 2 2 3 '\x00\x00\x00\x00\x00\x00\x00\x00' ''
+    element 3 3 4 '\x00\x00\x00\x00\x00\x40\x8f\x40' 1K   # 1000.0
+    element 4 1 4 '\x00\x00\x00\x00\x00\x00\x28\x40' 12   # 12.0
+    head -c 864 /dev/zero
+  } >"$1"
+}
+
 # Renders a file with --png, as a user would without any display.
 render() {
   env -u DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$WORK/runtime" "$PROGRAM" --png "$1" "$2" ||
@@ -54,10 +78,12 @@ xdo key ctrl+e
 wait_window EXPORT '^export$'
 timeout 10 xdotool windowfocus --sync "$EXPORT" >/dev/null 2>&1
 window_position "$EXPORT"
-settle "$WX" "$WY" "$WW" "$WH"
+# The dialog lies over the main window: the screen shows it, the main
+# window's own contents (what settle looks at inside its bounds) do not.
+MAIN='' settle "$WX" "$WY" "$WW" "$WH"
 xdo key ctrl+a
 xdo type --delay 30 "$WORK/files/exported"
-settle "$WX" "$WY" "$WW" "$WH"
+MAIN='' settle "$WX" "$WY" "$WW" "$WH"
 xdo key Return
 deadline=$((SECONDS + 10))
 while [ ! -s "$WORK/files/exported.png" ] || visible '^export$'; do

@@ -38,6 +38,8 @@ HELP_PAGE=$(readlink -f "$HELP_PAGE")
 rm -f "$OUT/e2e-failure.png"
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/voltaro-e2e.XXXXXX") || exit 1
 XVFB_PID='' APP_PID='' XEV_PID='' WATCHDOG_PID=''
+# More processes of a scenario's own, ended with the others.
+EXTRA_PIDS=''
 # The time limits nest: every wait below gives up within 30 s, the watchdog
 # ends the scenario after E2E_SECONDS with a message, the X server and the
 # program end by themselves a little later even when the scenario is killed
@@ -51,10 +53,10 @@ log() { echo "e2e: [${SECONDS}s] $*"; }
 
 cleanup() {
   trap - EXIT INT TERM
-  for pid in $XEV_PID $APP_PID $XVFB_PID $WATCHDOG_PID; do
+  for pid in $XEV_PID $APP_PID $EXTRA_PIDS $XVFB_PID $WATCHDOG_PID; do
     kill "$pid" 2>/dev/null
   done
-  for pid in $XEV_PID $APP_PID $XVFB_PID; do
+  for pid in $XEV_PID $APP_PID $EXTRA_PIDS $XVFB_PID; do
     wait "$pid" 2>/dev/null
   done
   rm -rf "$WORK"
@@ -129,15 +131,19 @@ xdo() { timeout 20 xdotool "$@" || die "xdotool $* failed or hung"; }
 
 # Window ids that `xdotool search` finds, nothing when none matches; a search
 # that fails (no X server, a hang) fails the scenario rather than read as
-# "no such window".
+# "no such window". One retry: a window that vanishes during the search
+# makes it fail once.
 find_windows() {
   local found rc
-  found=$(timeout 20 xdotool search "$@" 2>"$WORK/search.err")
-  rc=$?
-  if [ $rc -gt 1 ] || { [ $rc = 1 ] && [ -s "$WORK/search.err" ]; }; then
-    die "xdotool search $* failed: $(head -c 200 "$WORK/search.err")"
-  fi
-  [ -z "$found" ] || echo "$found"
+  for _ in 1 2; do
+    found=$(timeout 20 xdotool search "$@" 2>"$WORK/search.err")
+    rc=$?
+    if [ $rc = 0 ] || { [ $rc = 1 ] && [ ! -s "$WORK/search.err" ]; }; then
+      [ -z "$found" ] || echo "$found"
+      return 0
+    fi
+  done
+  die "xdotool search $* failed: $(head -c 200 "$WORK/search.err")"
 }
 
 # The screen part x y w h as import arguments: taken from the main window
@@ -403,11 +409,18 @@ drag() {
   act "$what to be registered" $area -- mouseup 1
 }
 
-# Runs a file dialog of the program: clicks the button, types the path into
-# the dialog's file name field and confirms with Return.
-use_file_dialog() {  # button-x title path
+# Runs a file dialog of the program: clicks the button (or types its key,
+# as ctrl+s), types the path into the dialog's file name field and confirms
+# with Return.
+use_file_dialog() {  # button-x|key title path
   local button_x=$1 title=$2 path=$3 dialog
-  click_main "$button_x" 24
+  case $button_x in
+    ctrl+*)
+      timeout 10 xdotool windowfocus --sync "$MAIN" >/dev/null 2>&1
+      xdo key "$button_x"
+      ;;
+    *) click_main "$button_x" 24 ;;
+  esac
   wait_window dialog "^$title\$"
   window_position "$dialog"
   # The dialog and the room below it, where its completion list opens.
@@ -472,31 +485,6 @@ decode() {  # file -> text
 }
 
 
-# A network file written byte by byte: a 12 V source, 4K7, a wire and 1K in
-# one loop with the ground on contact 4 (contacts 1..4 at the corners of a
-# rectangle). The gui tests build the same network for the worked solution's
-# fixture (tests/fixtures/solution/net.md).
-byte() { printf '%b' "\\x$(printf %02x $(($1 & 255)))"; }
-word() { byte "$1"; byte $(($1 >> 8)); byte $(($1 >> 16)); byte $(($1 >> 24)); }
-contact() { word $(($1 | $2 << 8 | $3 << 20)); }
-element() {  # kind ctIn ctOut value-bytes label
-  byte "$1"; byte "$2"; byte "$3"; byte 0
-  printf '%b%s' "$4" "$5"
-  head -c $((8 - ${#5})) /dev/zero
-}
-network_file() {
-  {
-    printf 'voltaro-circuit-dataV1.1'
-    word 4; word 4; word 4; word 0
-    contact 1 200 200; contact 2 300 200; contact 3 300 400; contact 4 200 400
-    element 3 1 2 '\x00\x00\x00\x00\x00\x5c\xb2\x40' 4K7  # 4700.0
-    element 2 2 3 '\x00\x00\x00\x00\x00\x00\x00\x00' ''
-    element 3 3 4 '\x00\x00\x00\x00\x00\x40\x8f\x40' 1K   # 1000.0
-    element 4 1 4 '\x00\x00\x00\x00\x00\x00\x28\x40' 12   # 12.0
-    head -c 864 /dev/zero
-  } >"$1"
-}
-
 # ==== The program ================================================================
 
 # Starts the program (with the given arguments) in a clean environment of its
@@ -512,7 +500,10 @@ start_program() {
   (
     cd "$WORK/cwd" || exit 1
     unset XDG_CURRENT_DESKTOP DESKTOP_SESSION QT_QPA_PLATFORMTHEME QT_SCALE_FACTOR \
-      QT_SCREEN_SCALE_FACTORS QT_STYLE_OVERRIDE DBUS_SESSION_BUS_ADDRESS BROWSER
+      QT_SCREEN_SCALE_FACTORS QT_STYLE_OVERRIDE BROWSER
+    # A scenario with a session bus of its own (for a screen reader's
+    # accessibility bus) keeps it; none other reaches the program.
+    [ -n "${KEEP_SESSION_BUS:-}" ] || unset DBUS_SESSION_BUS_ADDRESS
     export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 PATH="$WORK/bin:$PATH" \
       XDG_RUNTIME_DIR="$WORK/runtime" XDG_CONFIG_HOME="$WORK/config" \
       XDG_CACHE_HOME="$WORK/cache" XDG_DATA_HOME="$WORK/data"

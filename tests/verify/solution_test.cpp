@@ -3,6 +3,7 @@
 // arithmetic give the currents --solve prints (or, for an invalid network,
 // no unique consistent answer), there are equationCount of them, and the
 // steps listed are the pictures the step trace shows.
+#ifdef VOLTARO_WORKED_SOLUTION  // built with the program
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
@@ -207,3 +208,4 @@ TEST(WorkedSolution, EquationsReadBackSolveToTheCalculatedCurrents) {
   EXPECT_GT(valid, count / 4);
   EXPECT_GT(invalid, 0);
 }
+#endif
