@@ -78,4 +78,40 @@ bool currentsFinite();
 bool currentsSatisfyEquations();
 bool potentialsFinite();
 
+// Loop currents of a spanning forest that holds every element of zero
+// impedance: one loop for each resistor outside the forest (its chord), in
+// element order, numbered 1..loopCount. An element's current is the sum of
+// the currents of the loops through it, each with its sign (+1 where the
+// loop runs through the element from ctOut to ctIn).
+struct TLoopBasis {
+  int loopCount = 0;
+  std::uint8_t chord[MAX_ELEMENTS + 1];
+  std::uint8_t length[MAX_ELEMENTS + 1];
+  std::uint8_t element[MAX_ELEMENTS + 1][MAX_ELEMENTS];
+  std::int8_t sign[MAX_ELEMENTS + 1][MAX_ELEMENTS];
+  std::uint8_t loopsThrough[MAX_ELEMENTS + 1];
+  std::uint8_t throughLoop[MAX_ELEMENTS + 1][MAX_ELEMENTS];
+  std::int8_t throughSign[MAX_ELEMENTS + 1][MAX_ELEMENTS];
+  // The contacts joined to the ground, nearest first, each reached from an
+  // earlier one (or the ground) through its tree element.
+  int groundedCount = 0;
+  std::uint8_t grounded[MAX_CONTACTS];
+  std::uint8_t parentElement[MAX_CONTACTS + 1];
+};
+extern TLoopBasis loopBasis;
+// False when elements of zero impedance close a loop; contactElements must
+// be current.
+bool buildLoopBasis();
+
+// The currents and the potentials of the grounded contacts, each the exact
+// value rounded once, written where the windows read them. The certificate
+// proves the fast result's rounding or gives up (false, nothing written);
+// the exact path always answers, and false means the circuit is invalid:
+// its loop equations are singular or a value lies beyond the doubles.
+bool certifyResults();
+bool solveExactly();
+// The grounded contacts' potentials that certifyResults or solveExactly
+// found; the ground itself is 0.0.
+extern double resultPotential[MAX_CONTACTS + 1];
+
 }  // namespace network_unit

@@ -266,19 +266,19 @@ void solveEquations() {
   traceHideWindow();
 
   // The currents are unique and consistent exactly when no loop is made of
-  // zero-impedance elements; rounding decides nothing here.
-  if (circuitValid && zeroImpedanceLoopFree() && currentsFinite()) {
+  // zero-impedance elements (and, with negative resistances, the loop
+  // equations are regular); rounding decides nothing here. What is shown is
+  // each exact value rounded once: the fast result where the certificate
+  // proves it, the exact path's otherwise.
+  if (circuitValid && currentsFinite()) {
     refineCurrents();
     clearCurrentsOnNoLoop();
-    circuitValid = currentsFinite() && currentsSatisfyEquations();
-  } else {
-    circuitValid = 0;
   }
+  circuitValid = buildLoopBasis() && (certifyResults() || solveExactly());
   computePotentials();
-  if (circuitValid && !potentialsFinite()) {
-    circuitValid = 0;
-    computePotentials();  // an invalid circuit has no potentials
-  }
+  if (circuitValid)
+    for (int k = 0; k < loopBasis.groundedCount; ++k)
+      potentials[loopBasis.grounded[k]].voltage = resultPotential[loopBasis.grounded[k]];
   recordCircuitFault();
   recordCalculatedNetwork();
 }

@@ -104,6 +104,10 @@ bool findLoop(std::uint8_t element);
 // trying every path (same result, flags aside; no nextElement calls).
 extern bool pruneLoopSearch;             // default true
 extern std::uint64_t nextElementCalls;   // counts every nextElement call
+// How many calculations the certificate of the fast result answered, and
+// how many went to the exact path instead.
+extern std::uint64_t certifiedCount;
+extern std::uint64_t exactCount;
 
 // ---- Equations and solution ----
 // equations[c][r]: column c (0 = right-hand side), row r (1..90).
