@@ -71,6 +71,9 @@ def main():
         for net in networks:
             ratio_row("calculate %s / limit (dense LU of the nodal equations)" % net, calc.get("calculate/" + net),
                       calc.get("limit/" + net), 3, "<= 3 (aimed for)")
+        for net in networks:
+            ratio_row("calculate %s, exact path forced / calculate" % net, calc.get("calculate_exact/" + net),
+                      calc.get("calculate/" + net), None, "(information)")
 
     analysis = load(directory, "analysis_bench")
     if analysis is not None:

@@ -16,6 +16,7 @@
 namespace network_unit {
 
 std::uint64_t certifiedCount = 0;
+bool certifyFastResult = true;
 double resultPotential[MAX_CONTACTS + 1];
 
 namespace {

@@ -274,7 +274,7 @@ void solveEquations() {
     refineCurrents();
     clearCurrentsOnNoLoop();
   }
-  circuitValid = buildLoopBasis() && (certifyResults() || solveExactly());
+  circuitValid = buildLoopBasis() && ((certifyFastResult && certifyResults()) || solveExactly());
   computePotentials();
   if (circuitValid)
     for (int k = 0; k < loopBasis.groundedCount; ++k)
