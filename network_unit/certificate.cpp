@@ -1,5 +1,5 @@
 // The certificate of the fast result. The elimination's currents of the
-// loop chords are corrected once more against the loop equations M y = w
+// loop chords are corrected against the loop equations M y = w
 // (M holds sums of resistances, w of source voltages), with residuals in
 // twice the working precision. A lower bound on the smallest eigenvalue of
 // M, proved by a Cholesky factorisation of M minus a shift, turns the
@@ -169,13 +169,11 @@ bool buildLoopMatrix(int n) {
 // succeeds in floating point only when m minus the shift is positive
 // definite up to its rounding (|dB| <= gamma(n+1) |F^T| |F| for the
 // computed factor F), proves the bound.
-double smallestEigenvalueBound(const double (&a)[N][N], int n, double roundingBound) {
-  double (&l)[N][N] = shifted;
-  if (!cholesky(a, l, n, 0.0)) return 0.0;
+double smallestEigenvalueBound(const double (&a)[N][N], const double (&l)[N][N], int n, double roundingBound) {
   double v[N], w[N];
   for (int i = 1; i <= n; ++i) v[i] = 1.0 / std::sqrt(static_cast<double>(n));
   double estimate = 0.0;
-  for (int step = 0; step < 3; ++step) {
+  for (int step = 0; step < 2; ++step) {
     for (int i = 1; i <= n; ++i) w[i] = v[i];
     choleskySolve(l, n, w);
     double size = 0.0;
@@ -187,11 +185,11 @@ double smallestEigenvalueBound(const double (&a)[N][N], int n, double roundingBo
   }
   const double gamma = (n + 1) * kUnit / (1 - (n + 1) * kUnit);
   for (double shift = 0.5 * estimate; shift > 0.01 * estimate; shift *= 0.25) {
-    if (!cholesky(a, l, n, shift)) continue;
+    if (!cholesky(a, shifted, n, shift)) continue;
     double frobenius = 0.0;
     double largestDiagonal = 0.0;
     for (int i = 1; i <= n; ++i) {
-      for (int k = 1; k <= i; ++k) frobenius += l[i][k] * l[i][k];
+      for (int k = 1; k <= i; ++k) frobenius += shifted[i][k] * shifted[i][k];
       largestDiagonal = std::fmax(largestDiagonal, std::fabs(a[i][i] - shift));
     }
     const double loss = (gamma * frobenius + kUnit * largestDiagonal + roundingBound) * kMargin + n * n * kTiny;
@@ -200,28 +198,56 @@ double smallestEigenvalueBound(const double (&a)[N][N], int n, double roundingBo
   return 0.0;
 }
 
-// Each block's error bound from its largest residual and its smallest
-// eigenvalue; false when one cannot be proved.
-bool boundBlockErrors(int n) {
-  static double sub[N][N];
+// Each block's smallest eigenvalue, bounded from below; false when one
+// cannot be proved.
+double blockLambda[N];
+int blockSize[N];
+
+bool boundBlockEigenvalues(int n) {
+  static double sub[N][N], subFactor[N][N];
   for (int b = 0; b < blockCount; ++b) {
     int loops[N];
     int size = 0;
-    double largestResidual = 0.0;
-    for (int i = 1; i <= n; ++i) {
-      if (blockOf[i] != b) continue;
-      loops[++size] = i;
-      const double r = residual[i].size();
-      if (!std::isfinite(r)) return false;
-      largestResidual = std::fmax(largestResidual, r);
-    }
-    for (int i = 1; i <= size; ++i)
-      for (int j = 1; j <= size; ++j) sub[i][j] = m[loops[i]][loops[j]];
+    for (int i = 1; i <= n; ++i)
+      if (blockOf[i] == b) loops[++size] = i;
+    blockSize[b] = size;
     const double roundingBound = 31 * kUnit / (1 - 31 * kUnit) * blockSpread[b] * kMargin;
-    const double lambda = smallestEigenvalueBound(sub, size, roundingBound);
+    double lambda = 0.0;
+    if (size == n) {  // one block: the loop matrix and its factor as they are
+      lambda = smallestEigenvalueBound(m, factor, n, roundingBound);
+    } else {
+      for (int i = 1; i <= size; ++i)
+        for (int j = 1; j <= size; ++j) sub[i][j] = m[loops[i]][loops[j]];
+      if (cholesky(sub, subFactor, size, 0.0)) lambda = smallestEigenvalueBound(sub, subFactor, size, roundingBound);
+    }
     if (!(lambda > 0.0)) return false;
-    blockError[b] = std::sqrt(static_cast<double>(size)) * largestResidual / lambda * kMargin;
+    blockLambda[b] = lambda;
+  }
+  return true;
+}
+
+// Each block's error bound from its largest residual; false when a
+// residual is not finite.
+bool boundBlockErrors(int n) {
+  double largest[N] = {};
+  for (int i = 1; i <= n; ++i) {
+    const double r = residual[i].size();
+    if (!std::isfinite(r)) return false;
+    largest[blockOf[i]] = std::fmax(largest[blockOf[i]], r);
+  }
+  for (int b = 0; b < blockCount; ++b) {
+    blockError[b] = std::sqrt(static_cast<double>(blockSize[b])) * largest[b] / blockLambda[b] * kMargin;
     if (!std::isfinite(blockError[b])) return false;
+  }
+  return true;
+}
+
+// Every current as one double, with the error bounds of its loops added.
+bool currentsRoundToOne(double rounded[]) {
+  for (int e = 1; e <= elementCount; ++e) {
+    for (int t = 0; t < loopBasis.loopsThrough[e]; ++t)
+      current[e].err += blockError[blockOf[loopBasis.throughLoop[e][t]]] * kMargin;
+    if (!roundsToOne(current[e], rounded[e])) return false;
   }
   return true;
 }
@@ -287,36 +313,28 @@ bool certifyResults() {
       if (elements[loopBasis.element[i][k]].kind == ekVoltage && elements[loopBasis.element[i][k]].value != 0.0)
         driven[blockOf[i]] = true;
   for (int i = 1; i <= n; ++i) {
-    loopHi[i] = driven[blockOf[i]] ? equations[0][loopBasis.chord[i]] : 0.0;
+    // An elimination that lost a pivot to rounding leaves no usable start.
+    const double start = equations[0][loopBasis.chord[i]];
+    loopHi[i] = driven[blockOf[i]] && std::isfinite(start) ? start : 0.0;
     loopLo[i] = 0.0;
-    if (!std::isfinite(loopHi[i])) return false;
   }
-  // Corrections into the low parts until they no longer matter (each gains
-  // what the loop matrix's condition leaves of the working precision), then
-  // the residual that is left.
-  loopResiduals(n);
-  for (int step = 0; step < 4; ++step) {
+  if (!boundBlockEigenvalues(n)) return false;
+  // Corrections into the low parts until every interval rounds to one
+  // double; each gains what the loop matrix's condition leaves of the
+  // working precision.
+  double rounded[N];
+  for (int step = 0;; ++step) {
+    loopResiduals(n);
+    if (boundBlockErrors(n) && currentsRoundToOne(rounded) && potentialsRoundToOne()) break;
+    if (step == 4) return false;
     double correction[N];
     for (int i = 1; i <= n; ++i) correction[i] = residual[i].hi + residual[i].lo;
     choleskySolve(factor, n, correction);
-    bool negligible = true;
     for (int i = 1; i <= n; ++i) {
       if (!std::isfinite(correction[i])) return false;
-      loopLo[i] += correction[i];
-      negligible = negligible && std::fabs(correction[i]) <= 0x1p-100 * std::fabs(loopHi[i]);
+      twoSum(loopHi[i], loopLo[i] + correction[i], loopHi[i], loopLo[i]);
     }
-    loopResiduals(n);
-    if (negligible) break;
   }
-  if (!boundBlockErrors(n)) return false;
-
-  double rounded[N];
-  for (int e = 1; e <= elementCount; ++e) {
-    for (int t = 0; t < loopBasis.loopsThrough[e]; ++t)
-      current[e].err += blockError[blockOf[loopBasis.throughLoop[e][t]]] * kMargin;
-    if (!roundsToOne(current[e], rounded[e])) return false;
-  }
-  if (!potentialsRoundToOne()) return false;
   for (int e = 1; e <= elementCount; ++e) equations[0][e] = rounded[e];
   ++certifiedCount;
   return true;

@@ -3,6 +3,8 @@
 // over. The chord currents are the unknowns of a small system whose matrix
 // holds sums of resistances only, so it can be solved exactly or certified
 // without the rounding of conductances.
+#include <bit>
+
 #include "network_unit/analysis.h"
 
 namespace network_unit {
@@ -17,6 +19,7 @@ std::uint8_t rootOf[MAX_CONTACTS + 1];
 std::uint8_t parentContact[MAX_CONTACTS + 1];
 std::uint8_t depth[MAX_CONTACTS + 1];
 bool isTree[MAX_ELEMENTS + 1];
+std::uint32_t treeElements;  // as bits 1..30
 
 std::uint8_t findRoot(std::uint8_t c) {
   while (rootOf[c] != c) c = rootOf[c] = rootOf[rootOf[c]];
@@ -26,13 +29,17 @@ std::uint8_t findRoot(std::uint8_t c) {
 // False when an element of zero impedance closes a loop of such elements.
 bool chooseTree() {
   for (int c = 0; c <= MAX_CONTACTS; ++c) rootOf[c] = static_cast<std::uint8_t>(c);
+  treeElements = 0;
   for (int pass = 0; pass < 2; ++pass) {
     for (int e = 1; e <= elementCount; ++e) {
       if (zeroImpedance(elements[e]) != (pass == 0)) continue;
       const std::uint8_t a = findRoot(elements[e].ctIn);
       const std::uint8_t b = findRoot(elements[e].ctOut);
       isTree[e] = a != b;
-      if (a != b) rootOf[a] = b;
+      if (a != b) {
+        rootOf[a] = b;
+        treeElements |= std::uint32_t{1} << e;
+      }
       else if (pass == 0) return false;
     }
   }
@@ -57,8 +64,8 @@ void hangTrees(TLoopBasis& basis) {
     while (head < tail) {
       const std::uint8_t c = queue[head++];
       if (k < 0 && c != root) basis.grounded[basis.groundedCount++] = c;
-      for (int e = 1; e <= elementCount; ++e) {
-        if (!isTree[e] || !(contactElements[c] & (std::uint32_t{1} << e))) continue;
+      for (std::uint32_t set = contactElements[c] & treeElements; set; set &= set - 1) {
+        const int e = std::countr_zero(set);
         const TElement& el = elements[e];
         const std::uint8_t far = el.ctIn == c ? el.ctOut : el.ctIn;
         if (seen[far]) continue;
