@@ -104,6 +104,7 @@ bool findLoop(std::uint8_t element);
 // trying every path (same result, flags aside; no nextElement calls).
 extern bool pruneLoopSearch;             // default true
 extern std::uint64_t nextElementCalls;   // counts every nextElement call
+extern std::uint64_t shortestLoopSteps;  // contacts the direct search visits, and its loops' steps
 // How many calculations the certificate of the fast result answered, and
 // how many went to the exact path instead; with certifyFastResult false
 // every calculation takes the exact path (same values, more time).
