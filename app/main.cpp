@@ -5,8 +5,11 @@
 #include <QGuiApplication>
 
 #include "Unit1/Unit1.h"
+#include "Unit1/recovery_question.h"
 #include "app/command_line.h"
 #include "debug_unit/debug_unit.h"
+#include "recovery_unit/recovery_lock.h"
+#include "recovery_unit/recovery_unit.h"
 #include "result_unit/result_unit.h"
 
 int main(int argc, char** argv) {
@@ -25,7 +28,13 @@ int main(int argc, char** argv) {
   Unit1::TForm1 form1;
   debug_unit::Tdebugform debugform;
   result_unit::Tresultform resultform;
-  if (!command.file.empty()) form1.openStartFile(command.file);
   form1.show();
-  return app.exec();
+  // Only the window keeps a recovery file; the command-line modes above
+  // never look at one.
+  recovery_unit::TRecoverySession recovery;
+  Unit1::startRecovery(form1, recovery, recovery_unit::recoveryFolder());
+  if (!command.file.empty()) form1.openStartFile(command.file);
+  const int status = app.exec();
+  recovery_unit::keeper.stop();  // the last write finishes before the lock goes
+  return status;
 }
