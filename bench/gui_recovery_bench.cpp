@@ -2,7 +2,8 @@
 // element to a network of 29, without and with the recovery file kept,
 // beside a full redraw of that network. CPU time of the whole process, so
 // the writer's own thread counts too. ReleaseOnDisk also waits until the
-// file is on disk (wall time): the whole price of one change.
+// file is on disk: its CPU time is the whole price of one change, its wall
+// time how long the disk takes (the window does not wait for it).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -50,11 +51,11 @@ void keepRecovery(bool on) {
     recovery_unit::keeper.stop();
 }
 
-// Press, drag and release a resistor in free space: registered as element
-// 30 with two new contacts, drawn into the base layer, one history step.
+// Press, drag and release a wire in free space: registered as element 30
+// with two new contacts, drawn into the base layer, one history step.
 void release(benchmark::State& state, bool recovery, bool onDisk) {
   keepRecovery(recovery);
-  Unit1::selectedTool = nu::ekResistor;
+  Unit1::selectedTool = nu::ekWire;
   for (auto _ : state) {
     state.PauseTiming();
     history_unit::history.undo();  // the last release's element goes again
@@ -65,6 +66,10 @@ void release(benchmark::State& state, bool recovery, bool onDisk) {
     Form1->PaintBox1MouseUp(Qt::LeftButton, 450, 700);
     QApplication::processEvents();  // the window paints what the release showed
     if (onDisk) recovery_unit::keeper.flush();
+    if (nu::elementCount != nu::MAX_ELEMENTS) {
+      state.SkipWithError("the release registered nothing");
+      break;
+    }
   }
   recovery_unit::keeper.flush();
   keepRecovery(false);
@@ -83,7 +88,7 @@ void BM_RedrawNetwork(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Release)->ArgName("recovery")->Arg(0)->Arg(1)->MeasureProcessCPUTime();
-BENCHMARK(BM_ReleaseOnDisk)->UseRealTime();
+BENCHMARK(BM_ReleaseOnDisk)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_RedrawNetwork)->MeasureProcessCPUTime();
 
 }  // namespace
