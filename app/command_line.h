@@ -1,31 +1,44 @@
 // The command line: `voltaro [FILE]` starts the window (with FILE opened);
-// --solve, --netlist and --png work without a display and end the program.
+// the commands (--solve, --netlist, --png) work without a display and end
+// the program. Arguments stay the bytes they were given as, from argv to
+// open(): a file name need not be valid in the locale's encoding.
+//
+// The commands and options are tables (command_line.cpp): a new command or
+// option is one entry there, plus its field here and its runner.
 #pragma once
 
-#include <QStringList>
 #include <string>
+#include <vector>
 
 namespace app {
 
-// Exit statuses of the commands.
+// Exit statuses of the commands; with several files, the worst of them.
 constexpr int EXIT_VALID = 0;
 constexpr int EXIT_CIRCUIT_ERROR = 1;
 constexpr int EXIT_TROUBLE = 2;  // a file unreadable, damaged or unwritable; a wrong command line
 
+// A FILE or OUT of "-": standard input or output.
+constexpr char STANDARD_STREAM[] = "-";
+
 struct TCommandLine {
-  enum class Mode { Window, Solve, Netlist, Png, Help, Version, Error };
+  enum class Mode { Window, Solve, Netlist, Png, Help, HelpAll, Version, Error };
   Mode mode = Mode::Window;
-  std::string file;     // the network file (for the window: none when empty)
-  std::string out;      // --png: the picture to write
-  bool json = false;    // --solve --format json
-  std::string error;    // Mode::Error: one line saying what is wrong
+  std::vector<std::string> files;  // the network files as given (for the window: none or one)
+  std::string out;                 // FILE OUT commands: the file to write
+  std::string outputDir;           // --output-dir: one output per file in it
+  std::string extension;           // of the files written into outputDir (".png")
+  std::string format = "text";     // --format
+  std::vector<std::string> qtOptions;  // the window: Qt's own options with their values
+  std::string error;               // Mode::Error: what is wrong, one line
+
+  bool json() const { return format == "json"; }
 };
 
-// Reads the arguments (the program's name first); needs no application
-// object, so the caller can choose one that fits the mode.
-TCommandLine parseCommandLine(const QStringList& arguments);
+// Reads the arguments (the program's name first). Needs no application
+// object, so the caller can choose the one the mode needs, or none.
+TCommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
-// Runs every mode but the window and returns the exit status.
-int runCommandLine(const TCommandLine& command, int& argc, char** argv);
+// The text of --help, and with `all` also Qt's options for the window.
+std::string helpText(bool all);
 
 }  // namespace app

@@ -113,6 +113,21 @@ def main():
         ratio_row("decode from the 1000 file bytes / clearNetwork", io.get("BM_DecodeFromBytes"), base, None,
                   "(no target)")
 
+    batch_path = os.path.join(directory, "batch.json")
+    if os.path.exists(batch_path):
+        with open(batch_path) as f:
+            b = json.load(f)
+        ratio_row("%d networks: one --solve --format json call / ngspice -b per network" % b["files"],
+                  b["batch_ns"], b["ngspice_each_ns"], 1 / 50, "<= 0.02 (50x faster)")
+        ratio_row("one network: --solve --format json / one ngspice -b", b["single_ns"], b["ngspice_single_ns"],
+                  None, "(information)")
+        ratio_row("--solve before its first file is read / the whole one-file call", b["before_first_file_ns"],
+                  b["single_ns"], None, "(information)")
+        ratio_row("--solve before its first file is read / /bin/true", b["before_first_file_ns"], b["true_ns"],
+                  None, "(information)")
+    else:
+        rows.append(("batch --solve against ngspice -b", "-", "-", "not measured (no ngspice)", "", "?"))
+
     startup_path = os.path.join(directory, "startup.json")
     if os.path.exists(startup_path):
         with open(startup_path) as f:

@@ -1,6 +1,8 @@
 // Saving and loading the network: status texts, fileName, loadSucceeded.
 #include "io_unit/io_unit.h"
 
+#include <algorithm>
+
 #include "io_unit/file_access.h"
 #include "io_unit/file_record.h"
 
@@ -38,16 +40,33 @@ std::string saveNetworkTo(const std::string& path) {
   return "saved: " + fileName;
 }
 
-std::string loadNetworkFrom(const std::string& path) {
-  loadSucceeded = false;
-  fileName = withoutFolder(path);
-  std::uint8_t bytes[RECORD_BYTES];
-  if (!readRecordFile(path, bytes)) return "read error";
+namespace {
+
+std::string loadRecord(const std::uint8_t (&bytes)[RECORD_BYTES]) {
   recordFromBytes(bytes);
   if (!signatureMatches() || !recordFitsTables()) return "format error";
   decodeRecord();
   loadSucceeded = true;
   return "loaded:" + fileName;
+}
+
+}  // namespace
+
+std::string loadNetworkFrom(const std::string& path) {
+  loadSucceeded = false;
+  fileName = withoutFolder(path);
+  std::uint8_t bytes[RECORD_BYTES];
+  if (!readRecordFile(path, bytes)) return "read error";
+  return loadRecord(bytes);
+}
+
+std::string loadNetworkFromBytes(const std::uint8_t* bytes, std::size_t count, const std::string& name) {
+  loadSucceeded = false;
+  fileName = name;
+  if (count < RECORD_BYTES) return "read error";
+  std::uint8_t record[RECORD_BYTES];
+  std::copy(bytes, bytes + RECORD_BYTES, record);
+  return loadRecord(record);
 }
 
 void saveNetwork() {

@@ -4,6 +4,7 @@
 // file_access.h (with a test hook for a failing write).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -31,6 +32,9 @@ void installFileDialogs(FileDialogs* dialogs);
 // the status-line text.
 std::string saveNetworkTo(const std::string& path);
 std::string loadNetworkFrom(const std::string& path);
+// The same for a file's bytes read elsewhere (standard input); `name`
+// becomes fileName. Fewer than RECORD_BYTES bytes are a "read error".
+std::string loadNetworkFromBytes(const std::uint8_t* bytes, std::size_t count, const std::string& name);
 
 // The commands: run the dialog, then the above, then show the status text.
 // A cancelled dialog changes nothing (they still clear loadSucceeded and

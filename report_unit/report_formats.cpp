@@ -1,8 +1,6 @@
 #include "report_unit/report_formats.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QString>
 #include <cmath>
 
 #include "platform/number_format.h"
@@ -11,9 +9,17 @@ namespace report_unit {
 
 namespace {
 
+// Characters, not bytes, of UTF-8 text.
+std::size_t characters(const std::string& s) {
+  std::size_t n = 0;
+  for (const char c : s) n += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+  return n;
+}
+
 // Left-aligned in a column of at least `width` characters, one space after.
 std::string cell(const std::string& s, std::size_t width) {
-  return s + std::string(s.size() < width ? width - s.size() : 0, ' ') + ' ';
+  const std::size_t n = characters(s);
+  return s + std::string(n < width ? width - n : 0, ' ') + ' ';
 }
 
 std::string rightCell(const std::string& s, std::size_t width) {
@@ -25,9 +31,68 @@ void trimLineEnd(std::string& s) {
   s += '\n';
 }
 
-QJsonValue contactOrNull(std::uint8_t contact) {
-  return contact == 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(contact);
+// The widest number the text report's last columns show in "#0.###";
+// wider ones (a huge value runs to hundreds of digits) take the exponent
+// form, with fewer significant digits only if 15 are still too wide.
+constexpr std::size_t NUMBER_WIDTH = 16;
+
+std::string fittingNumber(double value, const char* unit) {
+  std::string text = platform::formatFixed3(value) + unit;
+  for (int digits = 15; digits >= 1 && text.size() > NUMBER_WIDTH; --digits)
+    text = platform::formatExponent(value, digits) + unit;
+  return text;
 }
+
+std::string fittingCurrent(double current) {
+  const platform::ScaledCurrent s = platform::scaledCurrent(current);
+  return fittingNumber(s.magnitude, s.unit);
+}
+
+// UTF-8 text with JSON's escapes for backslash and every control
+// character, so that nothing reaches the output that acts on a terminal or
+// breaks a line; in a JSON string also for the quote.
+std::string escaped(const std::string& utf8, bool inJson) {
+  static const char HEX[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : utf8) {
+    const auto u = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': out += inJson ? "\\\"" : "\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      default:
+        if (u < 0x20 || u == 0x7f)
+          out += std::string("\\u00") + HEX[u >> 4] + HEX[u & 15];
+        else
+          out += c;
+    }
+  }
+  return out;
+}
+
+// A label's bytes are Latin-1, as the drawing shows them.
+std::string labelText(const std::string& label, bool inJson) {
+  return escaped(QString::fromLatin1(label.data(), static_cast<qsizetype>(label.size())).toUtf8().toStdString(),
+                 inJson);
+}
+
+// Any bytes as a JSON string; bytes that are no UTF-8 become U+FFFD.
+std::string jsonString(const std::string& bytes) {
+  return '"' + escaped(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toUtf8().toStdString(), true) +
+         '"';
+}
+
+std::string jsonNumber(double v) {
+  if (!std::isfinite(v)) return "null";
+  if (v == 0.0 && std::signbit(v)) return "-0.0";
+  return exactNumber(v);
+}
+
+std::string jsonContact(std::uint8_t contact) { return contact == 0 ? "null" : std::to_string(contact); }
 
 }  // namespace
 
@@ -42,9 +107,9 @@ std::string textReport(const TReport& r) {
   trimLineEnd(line);
   out += line;
   for (const TElementReport& e : r.elements) {
-    line = rightCell(std::to_string(e.element), 3) + cell(kindName(e.kind), 14) + cell(e.label, 6) +
+    line = rightCell(std::to_string(e.element), 3) + cell(kindName(e.kind), 14) + cell(labelText(e.label, false), 6) +
            rightCell(std::to_string(e.from), 4) + rightCell(std::to_string(e.to), 4) +
-           cell(exactNumber(std::fabs(e.current)), 24) + platform::currentText(e.current);
+           cell(exactNumber(std::fabs(e.current)), 24) + fittingCurrent(e.current);
     trimLineEnd(line);
     out += line;
   }
@@ -55,44 +120,39 @@ std::string textReport(const TReport& r) {
   for (const TContactReport& c : r.contacts) {
     if (!c.known) continue;
     line = rightCell(std::to_string(c.contact), 7) + cell(exactNumber(c.potential), 24) +
-           platform::formatFixed3(c.potential);
+           fittingNumber(c.potential, "");
     trimLineEnd(line);
     out += line;
   }
   return out;
 }
 
-QByteArray jsonReport(const TReport& r) {
-  const QJsonValue null(QJsonValue::Null);
-  QJsonArray elements;
-  for (const TElementReport& e : r.elements) {
-    QJsonObject o;
-    o["element"] = e.element;
-    o["kind"] = QString::fromStdString(kindName(e.kind));
-    o["ctIn"] = e.ctIn;
-    o["ctOut"] = e.ctOut;
-    o["value"] = e.value;
-    o["label"] = QString::fromLatin1(e.label.data(), static_cast<qsizetype>(e.label.size()));
-    o["current"] = r.valid ? QJsonValue(e.current) : null;
-    o["from"] = r.valid ? contactOrNull(e.from) : null;
-    o["to"] = r.valid ? contactOrNull(e.to) : null;
-    elements.append(o);
-  }
-  QJsonArray contacts;
+// Keys in alphabetical order, as JSON tools print them; "file" first.
+std::string jsonReport(const TReport& r, const std::string* file) {
+  std::string out = "{";
+  if (file) out += "\"file\":" + jsonString(*file) + ",";
+  out += "\"contacts\":[";
   for (const TContactReport& c : r.contacts) {
-    QJsonObject o;
-    o["contact"] = c.contact;
-    o["x"] = c.x;
-    o["y"] = c.y;
-    o["potential"] = c.known ? QJsonValue(c.potential) : null;
-    contacts.append(o);
+    if (&c != &r.contacts.front()) out += ',';
+    out += "{\"contact\":" + std::to_string(c.contact) +
+           ",\"potential\":" + (c.known ? jsonNumber(c.potential) : "null") + ",\"x\":" + std::to_string(c.x) +
+           ",\"y\":" + std::to_string(c.y) + '}';
   }
-  QJsonObject root;
-  root["valid"] = r.valid;
-  root["reason"] = r.reason.empty() ? null : QJsonValue(QString::fromStdString(r.reason));
-  root["elements"] = elements;
-  root["contacts"] = contacts;
-  return QJsonDocument(root).toJson(QJsonDocument::Compact) + '\n';
+  out += "],\"elements\":[";
+  for (const TElementReport& e : r.elements) {
+    if (&e != &r.elements.front()) out += ',';
+    out += "{\"ctIn\":" + std::to_string(e.ctIn) + ",\"ctOut\":" + std::to_string(e.ctOut) +
+           ",\"current\":" + (r.valid ? jsonNumber(e.current) : "null") + ",\"element\":" + std::to_string(e.element) +
+           ",\"from\":" + (r.valid ? jsonContact(e.from) : "null") + ",\"kind\":\"" + kindName(e.kind) +
+           "\",\"label\":\"" + labelText(e.label, true) + "\",\"to\":" + (r.valid ? jsonContact(e.to) : "null") +
+           ",\"value\":" + jsonNumber(e.value) + '}';
+  }
+  out += "],\"reason\":" + (r.reason.empty() ? "null" : jsonString(r.reason));
+  return out + ",\"valid\":" + (r.valid ? "true" : "false") + "}\n";
+}
+
+std::string jsonError(const std::string& file, const std::string& error) {
+  return "{\"file\":" + jsonString(file) + ",\"error\":" + jsonString(error) + "}\n";
 }
 
 }  // namespace report_unit

@@ -2,8 +2,9 @@
 # End-to-end test of the program started with a file, as a file manager
 # starts it: the window opens the file (caption, drawing), its drawing is
 # the picture `--png` renders without a display, Ctrl+E exports the same
-# picture through the export dialog, and a damaged file leaves the empty
-# drawing.
+# picture through the export dialog, a damaged file leaves the empty
+# drawing, and Qt's own options reach Qt while a file name that is no UTF-8
+# reaches the file (its caption shows it as a file manager does).
 #
 # Usage: e2e_cli.sh --program <voltaro> --dump <network_dump> --out <folder>
 #                   --help-page <shipped help page> [--help-url <address>]
@@ -106,5 +107,19 @@ render "$WORK/files/empty.vlt" "$WORK/empty.png"
 assert_same_picture "$WORK/damaged.png" "$WORK/empty.png" "a damaged file left more than the empty drawing"
 grab "$WORK/status.png" $(STATUS)
 has_text "$WORK/status.png" 0 0 1025 25 || die "no status text after a damaged file"
+
+stop_program
+
+# ==== 4. Qt's options, and a name in no encoding ===============================
+log "4. voltaro -platform xcb -display \$DISPLAY caf\\351.vlt"
+latin1_name=$(printf 'caf\351.vlt')
+cp "$WORK/files/net.vlt" "$WORK/files/$latin1_name"
+xdo mousemove 5 5
+start_program -platform xcb -display "$DISPLAY" "$WORK/files/$latin1_name"
+wait_caption "Voltaro:caf$(printf '\357\277\275').vlt"  # U+FFFD stands for the byte only on screen
+settle $(DRAWING)
+grab "$WORK/latin1.png" $(DRAWING)
+assert_same_picture "$WORK/latin1.png" "$WORK/rendered.png" "the file with a Latin-1 name did not open"
+stop_program
 
 log "passed"

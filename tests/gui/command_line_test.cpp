@@ -139,10 +139,10 @@ TEST_F(CommandLine, ExitStatusesAndMessages) {
       {{"--netlist", path("damaged.vlt")}, 2, "", (path("damaged.vlt") + ": format error\n").toUtf8()},
       {{"--png", path("damaged.vlt"), path("damaged.png")}, 2, "", (path("damaged.vlt") + ": format error\n").toUtf8()},
       {{"--png", path("valid.vlt"), path("no/folder/x.png")}, 2, "", (path("no/folder/x.png") + ": write error\n").toUtf8()},
-      {{"--frobnicate"}, 2, "", "Unknown option 'frobnicate'. Try 'voltaro --help'.\n"},
-      {{"--solve", path("valid.vlt"), "--netlist", path("valid.vlt")}, 2, "", "Give only one of --solve, --netlist and --png. Try 'voltaro --help'.\n"},
-      {{"--solve", path("valid.vlt"), "--format", "xml"}, 2, "", "Unknown format 'xml': text or json. Try 'voltaro --help'.\n"},
-      {{"--png", path("valid.vlt")}, 2, "", "--png needs the network file and the picture to write. Try 'voltaro --help'.\n"},
+      {{"--frobnicate"}, 2, "", "unknown option '--frobnicate'; try 'voltaro --help'\n"},
+      {{"--solve", path("valid.vlt"), "--netlist", path("valid.vlt")}, 2, "", "give only one of --solve, --netlist and --png; try 'voltaro --help'\n"},
+      {{"--solve", path("valid.vlt"), "--format", "xml"}, 2, "", "--format is text or json, not 'xml'; try 'voltaro --help'\n"},
+      {{"--png", path("valid.vlt")}, 2, "", "--png needs the network file and the file to write; try 'voltaro --help'\n"},
       {{"--version"}, 0, "voltaro 1.1\n", ""},
       {{"--help"}, 0, "Usage: ", ""},
   };
@@ -158,7 +158,7 @@ TEST_F(CommandLine, ExitStatusesAndMessages) {
   }
   EXPECT_FALSE(QFile::exists(path("damaged.png")));
   const Outcome help = run({"--help"});
-  for (const char* option : {"--solve <file>", "--format <format>", "--netlist <file>", "--png <file>", "--version"})
+  for (const char* option : {"--solve FILE...", "--format FORMAT", "--netlist FILE", "--png FILE OUT", "--version"})
     EXPECT_TRUE(help.out.contains(option)) << option;
 }
 
