@@ -8,16 +8,19 @@ set -euo pipefail
 build=${1:?build directory}
 runs=${2:-7}
 out=${3:-}
-display=:$((90 + RANDOM % 50))
 tmp=$(mktemp -d)
 xvfb_pid=
 cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$tmp"; }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself (never one that a test run is using) and
+# names it once it takes connections.
+: >"$tmp/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-export DISPLAY=$display QT_QPA_PLATFORM=xcb
+for _ in $(seq 150); do IFS= read -r display <"$tmp/display" && break; sleep 0.1; done
+[ -n "${display:-}" ] || { echo "startup.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$display QT_QPA_PLATFORM=xcb
 
 # measure NAME EXECUTABLE TITLE -> "seconds kib" lines in $tmp/NAME
 measure() {

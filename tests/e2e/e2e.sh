@@ -17,6 +17,11 @@
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 
+if [ -z "$CLOSE_WINDOW" ]; then
+  echo "e2e: skipped: no close_window helper (Debian: libx11-dev)"
+  exit $SKIP
+fi
+
 # ==== Start ====================================================================
 
 start_x_server
@@ -65,7 +70,15 @@ settle $(STATUS)
 grab "$WORK/status-values.png" $(STATUS)
 has_text "$WORK/status-values.png" 0 0 1025 25 && die "values did not empty the status line"
 window_shot "$RESULTS" "$WORK/results-1.png"
+# The currents (column at 290) and potentials (column at 610) of the first
+# four rows, the rules of their cells left out.
+has_text "$WORK/results-1.png" 292 38 134 76 || die "values showed no currents"
+has_text "$WORK/results-1.png" 612 38 112 76 || die "values showed no potentials"
 alive "after values"
+# Closed again, so that the results shown later are of the later values.
+"$CLOSE_WINDOW" "$RESULTS" || die "could not ask the results window to close"
+wait_gone '^results$' "the results window stayed open when asked to close"
+RESULTS=
 
 # ==== 2. Save through the dialog, check the file ==================================
 log "2. save through the file dialog and decode the file"
@@ -73,19 +86,7 @@ log "2. save through the file dialog and decode the file"
 use_file_dialog $SAVE_X "Save As" "$WORK/files/net.vlt"
 wait_caption "Voltaro:net.vlt"
 decode "$WORK/files/net.vlt" >"$WORK/net.txt"
-cat >"$WORK/expected.txt" <<'EOF'
-version V1.1
-ground 4
-contact 1 at 200 200
-contact 2 at 300 200
-contact 3 at 300 400
-contact 4 at 200 400
-element 1 kind 3 ctIn 1 ctOut 2 value 4700 text "4K7"
-element 2 kind 2 ctIn 2 ctOut 3 value 0 text ""
-element 3 kind 3 ctIn 3 ctOut 4 value 1000 text "1K"
-element 4 kind 4 ctIn 4 ctOut 1 value 12 text "12"
-EOF
-diff -u "$WORK/expected.txt" "$WORK/net.txt" >&2 ||
+diff -u "$E2E_DIR/drawn_network.txt" "$WORK/net.txt" >&2 ||
   die "the saved file does not hold the network that was drawn"
 
 # ==== 3. Clear, open again =====================================================
@@ -127,20 +128,18 @@ while trace_picture "$WORK/trace-1.png"; ! is_loop_picture "$WORK/trace-1.png"; 
 done
 timeout 10 xdotool windowfocus --sync "$TRACE" || log "(the trace window did not report its focus)"
 act "space to show the next loop" $TRACE_AREA -- key space
-sleep 0.2
+settle $TRACE_AREA
 trace_picture "$WORK/trace-2.png"
 window_shot "$TRACE" "$OUT/e2e-trace-loops.png"
 is_loop_picture "$WORK/trace-2.png" || die "after space the trace shows no loop rows"
 # Row 1 stays, row 2 (the band at y 50..74) is new.
 [ "$(pixels_differing "$WORK/trace-1.png" "$WORK/trace-2.png" $((TW - 20))x25+0+25)" = 0 ] ||
   die "space changed the first loop row"
-[ "$(pixels_differing "$WORK/trace-1.png" "$WORK/trace-2.png" $((TW - 20))x25+0+50)" != 0 ] ||
-  die "space did not add a second loop row"
+assert_pictures_differ "$WORK/trace-1.png" "$WORK/trace-2.png" "space did not add a second loop row" \
+  $((TW - 20))x25+0+50
 
 # Esc hides the window and ends the loop phase; the elimination shows it anew.
-stdbuf -oL xev -id "$TRACE" -event structure >"$WORK/xev.log" 2>&1 &
-XEV_PID=$!
-sleep 0.5
+watch_structure "$TRACE"
 xdo key Escape
 deadline=$((SECONDS + 20))
 while :; do
@@ -153,25 +152,24 @@ while :; do
   [ $SECONDS -lt $deadline ] || die "the elimination was not traced after Esc"
   sleep 0.1
 done
-sleep 0.3
-# The window's own structure events: hidden by Esc, then shown anew.
-events=$(grep -o '^[A-Za-z]*Notify' "$WORK/xev.log" | grep -E '^(Unmap|Map)Notify' | tr '\n' ' ')
-case " $events" in
-  *" UnmapNotify "*"MapNotify "*) ;;
-  *) die "Esc did not close the trace window before the elimination showed it (events: $events)" ;;
-esac
-kill "$XEV_PID" 2>/dev/null
-wait "$XEV_PID" 2>/dev/null
-XEV_PID=
+# The window's own structure events: hidden by Esc, then shown anew. xev
+# may write them down a little after the window shows.
+deadline=$((SECONDS + 10))
+until case " $(structure_events)" in *" UnmapNotify "*"MapNotify "*) true ;; *) false ;; esac do
+  [ $SECONDS -lt $deadline ] ||
+    die "Esc did not close the trace window before the elimination showed it (events: $(structure_events))"
+  sleep 0.05
+done
+stop_watching
 window_shot "$TRACE" "$OUT/e2e-trace.png"
 
 # Space through the elimination until the calculation finishes. Two
 # pictures in a row may look alike, so a space that shows no change is
 # followed by another after a while; a spare one does no harm.
 TRACE_WINDOW="$TX $TY $TW $TH"
-changes=0 spaces=0
+changes=0 spaces=0 stepping_deadline=$((SECONDS + 90))
 while visible '^debugging$'; do
-  [ $spaces -lt 80 ] || die "the elimination trace does not end"
+  [ $SECONDS -lt $stepping_deadline ] || die "the elimination trace does not end within 90 s"
   before=$(region_hash $TRACE_WINDOW)
   timeout 10 xdotool windowfocus --sync "$TRACE" >/dev/null 2>&1
   xdo key space
@@ -202,7 +200,7 @@ alive "after the traced calculation"
 log "5. values, help"
 
 act "values to empty the status line" $(STATUS) -- mousemove $(at 1088 736) click 1
-visible '^results$' || die "values did not show the results window"
+wait_window RESULTS '^results$'
 window_shot "$RESULTS" "$OUT/e2e-results.png"
 assert_same_picture "$WORK/results-1.png" "$OUT/e2e-results.png" \
   "the results of the traced calculation differ from the first ones"
@@ -246,8 +244,8 @@ wait_caption "Voltaro:short.vlt"
 settle $(STATUS)
 grab "$WORK/status-short.png" $(STATUS)
 has_text "$WORK/status-short.png" 0 0 1025 25 || die "no message for a short file"
-[ "$(pixels_differing "$WORK/status-bad.png" "$WORK/status-short.png")" != 0 ] ||
-  die "a short file and a wrong signature give the same message"
+assert_pictures_differ "$WORK/status-bad.png" "$WORK/status-short.png" \
+  "a short file and a wrong signature give the same message"
 grab "$WORK/after-short.png" $(DRAWING)
 assert_same_picture "$WORK/drawn.png" "$WORK/after-short.png" "a 999-byte file changed the drawing"
 alive "after a 999-byte file"

@@ -51,12 +51,6 @@ start_program_with() {  # file caption
   settle $(DRAWING)
 }
 
-stop_program() {
-  kill "$APP_PID" 2>/dev/null
-  wait "$APP_PID" 2>/dev/null
-  APP_PID=''
-}
-
 start_x_server
 log "X server on display $DISPLAY"
 mkdir -p "$WORK/files" "$WORK/runtime"

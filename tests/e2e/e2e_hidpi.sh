@@ -18,6 +18,8 @@ fi
 # Without -noreset the server forgets its resources when the last client
 # (xrdb) leaves.
 SCREEN_W=2560 SCREEN_H=2048 XVFB_OPTIONS=-noreset
+# Client coordinates are logical: each is two screen pixels.
+SCALE=2
 start_x_server
 log "X server on display $DISPLAY"
 desktop_scale() {  # dpi
@@ -33,81 +35,16 @@ window_position "$MAIN"
 if [ "$WW" != 2308 ] || [ "$WH" != 1724 ]; then
   die "at 150 % the main window is ${WW}x${WH} screen pixels, expected 2308x1724"
 fi
-kill "$APP_PID" 2>/dev/null
-wait "$APP_PID" 2>/dev/null
-deadline=$((SECONDS + 20))
-while visible '^Voltaro$'; do
-  [ $SECONDS -lt $deadline ] || die "the program at 150 % did not end"
-  sleep 0.1
-done
+stop_program
 
 desktop_scale 192
 start_program
 
-# ==== Client coordinates are logical: each is S screen pixels ==================
-
-S=2
-MAIN_W=$((S * 1154)) MAIN_H=$((S * 862))
-at() { echo "$((MX + S * $1)) $((MY + S * $2))"; }
-da() { echo "$((MX + S * (16 + $1))) $((MY + S * (48 + $2)))"; }
-# A part of the main window in client coordinates: x y w h on the screen.
-part() { echo "$((MX + S * $1)) $((MY + S * $2)) $((S * $3)) $((S * $4))"; }
-# The same for a part of the drawing area (at 16, 48).
-drawing_part() { part $((16 + $1)) $((48 + $2)) "$3" "$4"; }
-DRAWING() { part 16 48 1001 761; }
-STATUS() { part 16 824 1025 25; }
-PALETTE() { part 1040 72 100 200; }
-pick_ground_tool() {
-  xdo mousemove $(at 1090 465)
-  sleep 0.1
-  act "the ground cell to be marked" $(part 1040 440 100 50) -- click 1
-}
-type_value() {
-  local y=$1 text=$2 how=${3:-}
-  timeout 10 xdotool windowfocus --sync "$MAIN" >/dev/null 2>&1
-  if [ "$how" = replace ]; then
-    act "the value box to be emptied" $(part 1040 "$y" 105 24) -- \
-      key --delay 30 End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
-  fi
-  act "'$text' in the value box" $(part 1040 "$y" 105 24) -- type --delay 40 "$text"
-}
-
-# The drawing area round two points (drawing coordinates), 40 pixels more
-# on every side: at 200 % a shot of the whole area takes four times as long,
-# so the steps of a drag watch only where the element is drawn.
-around() {
-  local l=$(($1 < $3 ? $1 : $3)) t=$(($2 < $4 ? $2 : $4))
-  local r=$(($1 > $3 ? $1 : $3)) b=$(($2 > $4 ? $2 : $4))
-  l=$((l > 40 ? l - 40 : 0)) t=$((t > 40 ? t - 40 : 0))
-  r=$((r + 40 < 1001 ? r + 40 : 1001)) b=$((b + 40 < 761 ? b + 40 : 761))
-  drawing_part $l $t $((r - l)) $((b - t))
-}
-# As lib.sh's drag, watching only the element's surroundings.
-drag() {
-  local x1=$1 y1=$2 x2=$3 y2=$4 snaps=$5 what=$6
-  local mx=$(((x1 + 3 * x2) / 4)) my=$(((y1 + 3 * y2) / 4)) area
-  area=$(around "$x1" "$y1" "$x2" "$y2")
-  if [ "$snaps" = snaps ]; then
-    act "the snap square on the start of $what" $area -- mousemove $(da "$x1" "$y1")
-  else
-    xdo mousemove $(da "$x1" "$y1")
-  fi
-  sleep 0.1
-  xdo mousedown 1
-  sleep 0.1
-  act "$what to follow the pointer" $area -- mousemove $(da "$mx" "$my")
-  sleep 0.1
-  act "$what to reach its end" $area -- mousemove $(da "$x2" "$y2")
-  sleep 0.1
-  act "$what to be registered" $area -- mouseup 1
-}
-
 # A picture merely magnified is unchanged by halving and doubling it again;
 # one drawn at the screen's resolution is not.
 magnified() {
-  local n
-  n=$(compare -metric AE "$1" \( "$1" -sample 50% -sample 200% \) null: 2>&1) || true
-  [ "${n%% *}" = 0 ]
+  convert "$1" -sample 50% -sample 200% "$WORK/resampled.png" || die "cannot resample $1"
+  [ "$(pixels_differing "$1" "$WORK/resampled.png")" = 0 ]
 }
 
 # ==== 1. The main window at twice its size ===================================
@@ -123,7 +60,7 @@ settle $(DRAWING)
 log "2. draw the network of the main scenario, calculate, values"
 
 C1="200 200" C2="300 200" C3="300 400" C4="200 400"
-act "the edit button to go down" $(part 824 8 89 33) -- mousemove $(at $EDIT_X 24) click 1
+edit_on
 pick_cell 2
 type_value 312 4K7
 drag $C1 $C2 new "the 4K7 resistor"
@@ -152,7 +89,8 @@ magnified "$WORK/palette.png" && die "the palette is a magnified picture, not dr
 # and 300: 4 screen columns.
 grab "$WORK/wire.png" $(drawing_part 296 330 8 6)
 for column in $(seq 0 15); do
-  dark=$(has_text "$WORK/wire.png" "$column" 0 1 12 && echo 1 || echo 0)
+  dark=0
+  has_text "$WORK/wire.png" "$column" 0 1 12 && dark=1
   want=0
   [ "$column" -ge 6 ] && [ "$column" -le 9 ] && want=1
   [ "$dark" = "$want" ] || die "the wire is not 4 screen columns wide at columns 6..9 (column $column)"
@@ -160,14 +98,14 @@ done
 
 act "the status line after calculate" $(STATUS) -- mousemove $(at 1088 776) click 1
 grab "$WORK/status-ok.png" $(STATUS)
-has_text "$WORK/status-ok.png" $((S * 300)) 0 $((S * 400)) $((S * 25)) ||
+has_text "$WORK/status-ok.png" $((SCALE * 300)) 0 $((SCALE * 400)) $((SCALE * 25)) ||
   die "calculate did not report a valid circuit"
 click_main 1088 736
 wait_window RESULTS '^results$'
 window_position "$RESULTS"
 log "   results window at $WX,$WY, ${WW}x${WH}"
-if [ "$WW" != $((S * 782)) ] || [ "$WH" != $((S * 849)) ]; then
-  die "the results window is ${WW}x${WH} screen pixels, expected $((S * 782))x$((S * 849))"
+if [ "$WW" != $((SCALE * 782)) ] || [ "$WH" != $((SCALE * 849)) ]; then
+  die "the results window is ${WW}x${WH} screen pixels, expected $((SCALE * 782))x$((SCALE * 849))"
 fi
 if [ "$WX" -lt 0 ] || [ "$WY" -lt 0 ] || [ $((WX + WW)) -gt "$SCREEN_W" ] ||
   [ $((WY + WH)) -gt "$SCREEN_H" ]; then
@@ -183,10 +121,7 @@ xdo windowraise "$MAIN"
 use_file_dialog $SAVE_X "Save As" "$WORK/files/net.vlt"
 wait_caption "Voltaro:net.vlt"
 decode "$WORK/files/net.vlt" >"$WORK/net.txt"
-sed -n "/^cat >\"\$WORK\/expected.txt\" <<'EOF'\$/,/^EOF\$/p" "$(dirname "$0")/e2e.sh" |
-  sed '1d;$d' >"$WORK/expected.txt"
-[ -s "$WORK/expected.txt" ] || die "no expected file found in e2e.sh"
-diff -u "$WORK/expected.txt" "$WORK/net.txt" >&2 ||
+diff -u "$E2E_DIR/drawn_network.txt" "$WORK/net.txt" >&2 ||
   die "the network drawn at 200 % is not the file drawn at 100 %"
 window_shot "$MAIN" "$OUT/e2e-hidpi-main.png"
 alive "at the end"

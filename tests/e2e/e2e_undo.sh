@@ -47,8 +47,7 @@ pick_cell 0
 drag $C2 $C3 snaps "the eraser"
 away
 grab "$WORK/erased.png" $(DRAWING)
-[ "$(pixels_differing "$WORK/drawn.png" "$WORK/erased.png")" != 0 ] ||
-  die "the eraser left the drawing as it was"
+assert_pictures_differ "$WORK/drawn.png" "$WORK/erased.png" "the eraser left the drawing as it was"
 
 timeout 10 xdotool windowfocus --sync "$MAIN" || log "(the main window did not report its focus)"
 act "Ctrl+Z to bring the wire back" $(DRAWING) -- key ctrl+z

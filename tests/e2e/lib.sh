@@ -26,7 +26,7 @@ if [ -z "$PROGRAM" ] || [ -z "$DUMP" ] || [ -z "$OUT" ] || [ -z "$HELP_PAGE" ]; 
   exit 2
 fi
 
-for tool in Xvfb xdotool import identify compare xev md5sum timeout; do
+for tool in Xvfb xdotool import identify compare xev xprop md5sum timeout; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "e2e: skipped: '$tool' is not installed (Debian: xvfb xdotool imagemagick x11-utils)"
     exit $SKIP
@@ -38,9 +38,14 @@ HELP_PAGE=$(readlink -f "$HELP_PAGE")
 rm -f "$OUT/e2e-failure.png"
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/voltaro-e2e.XXXXXX") || exit 1
 XVFB_PID='' APP_PID='' XEV_PID='' WATCHDOG_PID=''
-# Nothing may outlive the test, even when it is killed outright: the X
-# server and the program each run under a time limit of their own.
-LIFETIME=280
+# The time limits nest: every wait below gives up within 30 s, the watchdog
+# ends the scenario after E2E_SECONDS with a message, the X server and the
+# program end by themselves a little later even when the scenario is killed
+# outright, and CTest's TIMEOUT (tests/e2e/CMakeLists.txt) lies beyond all.
+E2E_SECONDS=${E2E_SECONDS:-400}  # more on a slow or busy machine
+LIFETIME=$((E2E_SECONDS + 40))
+# This folder: the scenarios' shared fixtures lie beside lib.sh.
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 log() { echo "e2e: [${SECONDS}s] $*"; }
 
@@ -55,12 +60,20 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-trap 'echo "e2e: FAIL: interrupted, or out of its 240 s" >&2; exit 1' INT TERM
+trap 'echo "e2e: FAIL: interrupted, or out of its $E2E_SECONDS s" >&2; exit 1' INT TERM
+# A helper that fails inside $(...) runs in a subshell, where exit would end
+# only that subshell and its caller would go on with an empty answer: die
+# there tells the scenario itself, which then fails (see die).
+trap 'exit 1' USR1
 
 die() {
   echo "e2e: FAIL: $*" >&2
+  if [ "$BASHPID" != "$$" ]; then
+    kill -USR1 $$
+    exit 1
+  fi
   if [ -n "${DISPLAY:-}" ]; then
-    timeout 20 import -silent -window root "$OUT/e2e-failure.png" 2>/dev/null &&
+    timeout 60 import -silent -window root "$OUT/e2e-failure.png" 2>/dev/null &&
       echo "e2e: the screen at the failure: $OUT/e2e-failure.png" >&2
   fi
   if [ -s "$WORK/app.log" ]; then
@@ -76,7 +89,7 @@ die() {
 (
   exec >/dev/null 2>&1
   trap 'kill $sleeper; exit 0' TERM
-  sleep 240 &
+  sleep $E2E_SECONDS &
   sleeper=$!
   wait $sleeper
   kill -TERM $$
@@ -91,34 +104,41 @@ SCREEN_W=${SCREEN_W:-2800} SCREEN_H=${SCREEN_H:-1100}
 # More Xvfb options a scenario needs (for example -noreset).
 XVFB_OPTIONS=${XVFB_OPTIONS:-}
 
+# Xvfb picks a free display itself and names it once it takes connections:
+# a display checked first and taken afterwards could meanwhile be another
+# scenario's. A black root: a window not painted yet shows black (settle).
 start_x_server() {
-  local n first=$((100 + $$ % 400)) attempt
-  for attempt in $(seq 0 39); do
-    n=$((first + attempt))
-    if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then continue; fi
-    timeout $((LIFETIME + 10)) Xvfb ":$n" -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp $XVFB_OPTIONS \
-      >"$WORK/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    local deadline=$((SECONDS + 15))
-    while [ $SECONDS -lt $deadline ]; do
-      if ! kill -0 "$XVFB_PID" 2>/dev/null; then break; fi  # taken meanwhile: next one
-      if [ -S "/tmp/.X11-unix/X$n" ]; then
-        export DISPLAY=":$n"
-        return 0
-      fi
-      sleep 0.1
-    done
-    kill "$XVFB_PID" 2>/dev/null
-    wait "$XVFB_PID" 2>/dev/null
-    XVFB_PID=
+  : >"$WORK/display"
+  timeout $((LIFETIME + 10)) Xvfb -displayfd 3 -br -screen 0 "${SCREEN_W}x${SCREEN_H}x24" \
+    -nolisten tcp $XVFB_OPTIONS 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  local deadline=$((SECONDS + 15)) n
+  # read succeeds once the whole line, with its newline, is there.
+  until IFS= read -r n <"$WORK/display"; do
+    kill -0 "$XVFB_PID" 2>/dev/null || die "Xvfb did not start: $(tail -n 3 "$WORK/xvfb.log")"
+    [ $SECONDS -lt $deadline ] || die "Xvfb named no display within 15 s"
+    sleep 0.1
   done
-  die "could not start Xvfb on a free display"
+  export DISPLAY=":$n"
 }
 
 # ---- Driving and looking ------------------------------------------------------
 
 # xdotool, never hanging.
 xdo() { timeout 20 xdotool "$@" || die "xdotool $* failed or hung"; }
+
+# Window ids that `xdotool search` finds, nothing when none matches; a search
+# that fails (no X server, a hang) fails the scenario rather than read as
+# "no such window".
+find_windows() {
+  local found rc
+  found=$(timeout 20 xdotool search "$@" 2>"$WORK/search.err")
+  rc=$?
+  if [ $rc -gt 1 ] || { [ $rc = 1 ] && [ -s "$WORK/search.err" ]; }; then
+    die "xdotool search $* failed: $(head -c 200 "$WORK/search.err")"
+  fi
+  [ -z "$found" ] || echo "$found"
+}
 
 # The screen part x y w h as import arguments: taken from the main window
 # when it lies inside it (twice as fast as from the whole screen), which
@@ -140,13 +160,16 @@ grab() {
     die "could not take a screenshot"
 }
 region_hash() {
-  timeout 20 import -silent $(crop_of "$@") +repage rgb:- 2>/dev/null | md5sum
+  local hash
+  hash=$(timeout 20 import -silent $(crop_of "$@") +repage -depth 8 rgb:- | md5sum) ||
+    die "could not take a screenshot of $*"
+  echo "${hash%% *}"
 }
 
 # Waits until the region x y w h no longer has the picture hash $6.
 wait_change() {
-  local what=$1 x=$2 y=$3 w=$4 h=$5 before=$6 deadline=$((SECONDS + 20))
-  while [ "$(region_hash "$x" "$y" "$w" "$h")" = "$before" ]; do
+  local what=$1 x=$2 y=$3 w=$4 h=$5 before=$6 deadline=$((SECONDS + 20)) now
+  while now=$(region_hash "$x" "$y" "$w" "$h"); [ "$now" = "$before" ]; do
     [ $SECONDS -lt $deadline ] || die "timed out after 20 s waiting for $what"
     sleep 0.05
   done
@@ -164,25 +187,37 @@ act() {
   wait_change "$what" "$x" "$y" "$w" "$h" "$before"
 }
 
-# Waits until a region stops changing (two equal pictures 0.2 s apart).
+# Waits until a region has been painted and stops changing (two equal
+# pictures 0.2 s apart). On the server's black root a window not painted yet
+# is all black, which no part of the program's windows is.
 settle() {
-  local x=$1 y=$2 w=$3 h=$4 deadline=$((SECONDS + 20)) a b
+  local x=$1 y=$2 w=$3 h=$4 deadline=$((SECONDS + 20)) a b unpainted
+  unpainted=$(head -c $((w * h * 3)) /dev/zero | md5sum)
+  unpainted=${unpainted%% *}
   a=$(region_hash "$x" "$y" "$w" "$h")
   while :; do
     sleep 0.2
     b=$(region_hash "$x" "$y" "$w" "$h")
-    [ "$a" = "$b" ] && return 0
-    [ $SECONDS -lt $deadline ] || die "the screen did not come to rest"
+    [ "$a" = "$b" ] && [ "$a" != "$unpainted" ] && return 0
+    [ $SECONDS -lt $deadline ] || die "the screen was not painted or did not come to rest"
     a=$b
   done
 }
 
 # Number of differing pixels between two pictures of the same size, or
-# between the same part (WxH+X+Y) of each.
+# between the same part (WxH+X+Y) of each. compare answers 0 (alike) or 1
+# (different); anything else, or no number (a missing or broken picture),
+# fails the scenario instead of counting as a difference. Of pictures of
+# different sizes compare measures only the overlap: that fails too.
 pixels_differing() {
-  local a=$1 b=$2 n
+  local a=$1 b=$2 n rc size_a size_b
   if [ $# -gt 2 ]; then a="$1[$3]" b="$2[$3]"; fi
-  n=$(compare -metric AE "$a" "$b" null: 2>&1) || true
+  n=$(identify -format '%wx%h ' "$a" "$b" 2>&1) || die "cannot read $a or $b: $n"
+  read -r size_a size_b <<<"$n"
+  [ "$size_a" = "$size_b" ] || die "$a and $b differ in size ($n)"
+  n=$(compare -metric AE "$a" "$b" null: 2>&1)
+  rc=$?
+  [ $rc -le 1 ] && [[ ${n%% *} =~ ^[0-9]+$ ]] || die "cannot compare $a with $b: $n"
   echo "${n%% *}"
 }
 assert_same_picture() {
@@ -190,13 +225,26 @@ assert_same_picture() {
   n=$(pixels_differing "$1" "$2")
   [ "$n" = 0 ] || die "$3 ($n pixels differ: $(basename "$1") vs $(basename "$2"))"
 }
+# assert_pictures_differ a b <complaint> [WxH+X+Y]
+assert_pictures_differ() {
+  local n
+  n=$(pixels_differing "$1" "$2" ${4:-})
+  [ "$n" != 0 ] || die "$3 ($(basename "$1") and $(basename "$2") are alike)"
+}
 
 # The darkest grey value (0..65535) in part of a picture: text is dark, the
 # drawing area, the trace and the window background are light.
 darkest() {
-  identify -format '%[min]' "$1[${4}x${5}+${2}+${3}]" 2>/dev/null || die "cannot read $1"
+  local v
+  v=$(identify -format '%[min]' "$1[${4}x${5}+${2}+${3}]" 2>&1)
+  [ $? = 0 ] && [[ $v =~ ^[0-9]+(\.[0-9]*)?$ ]] || die "cannot read part of $1: $v"
+  echo "${v%%.*}"
 }
-has_text() { [ "$(darkest "$@")" -lt 20000 ]; }
+has_text() {
+  local v
+  v=$(darkest "$@")
+  [ "$v" -lt 20000 ]
+}
 
 # wait_window <variable> <title pattern>: the visible window's id.
 wait_window() {
@@ -205,7 +253,7 @@ wait_window() {
   [ -n "$id" ] || die "window '$2' did not appear within 30 s"
   printf -v "$1" '%s' "$id"
 }
-visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+visible() { [ -n "$(find_windows --onlyvisible --name "$1")" ]; }
 
 # wait_gone <title pattern> <complaint>: waits until no such window shows.
 wait_gone() {
@@ -218,7 +266,8 @@ wait_gone() {
 
 wait_caption() {
   local want=$1 got deadline=$((SECONDS + 20))
-  while got=$(timeout 10 xdotool getwindowname "$MAIN"); [ "$got" != "$want" ]; do
+  while got=$(timeout 10 xdotool getwindowname "$MAIN") || die "no caption of window $MAIN"
+    [ "$got" != "$want" ]; do
     [ $SECONDS -lt $deadline ] || die "caption is '$got', expected '$want'"
     sleep 0.1
   done
@@ -242,15 +291,47 @@ window_shot() {
   timeout 20 import -silent -window "$1" "$2" || die "no screenshot of window $1"
 }
 
+# Records the structure events (map, unmap, ...) of window $1 in
+# $WORK/xev.log, from the moment this returns: xev is known to listen once
+# it reports a property set after its start.
+watch_structure() {
+  stdbuf -oL xev -id "$1" -event structure -event property >"$WORK/xev.log" 2>&1 &
+  XEV_PID=$!
+  local deadline=$((SECONDS + 20))
+  until grep -q '_VOLTARO_E2E_LISTENING' "$WORK/xev.log"; do
+    kill -0 "$XEV_PID" 2>/dev/null || die "xev ended: $(head -c 200 "$WORK/xev.log")"
+    [ $SECONDS -lt $deadline ] || die "xev did not listen to window $1 within 20 s"
+    timeout 10 xprop -id "$1" -f _VOLTARO_E2E_LISTENING 8s -set _VOLTARO_E2E_LISTENING yes ||
+      die "xprop could not mark window $1"
+    sleep 0.05
+  done
+}
+# The structure events recorded so far, in order, on one line.
+structure_events() {
+  grep -o '^[A-Za-z]*Notify' "$WORK/xev.log" | grep -E '^(Unmap|Map)Notify' | tr '\n' ' '
+}
+stop_watching() {
+  kill "$XEV_PID" 2>/dev/null
+  wait "$XEV_PID" 2>/dev/null
+  XEV_PID=
+}
+
 # ---- The main window's controls (client coordinates) --------------------------
 
+# Client coordinates are logical pixels: each is SCALE screen pixels (a
+# scenario on a scaled desktop sets SCALE before start_program).
+SCALE=${SCALE:-1}
 MAIN='' MX='' MY='' MAIN_W=1154 MAIN_H=862
 # Screen position of a point of the main window.
-at() { echo "$((MX + $1)) $((MY + $2))"; }
+at() { echo "$((MX + SCALE * $1)) $((MY + SCALE * $2))"; }
 # Screen position of a point of the drawing area (PaintBox1 at 16, 48).
-da() { echo "$((MX + 16 + $1)) $((MY + 48 + $2))"; }
-DRAWING() { echo "$((MX + 16)) $((MY + 48)) 1001 761"; }
-STATUS() { echo "$((MX + 16)) $((MY + 824)) 1025 25"; }
+da() { at $((16 + $1)) $((48 + $2)); }
+# A part of the main window, x y w h, as a screen part.
+part() { echo "$((MX + SCALE * $1)) $((MY + SCALE * $2)) $((SCALE * $3)) $((SCALE * $4))"; }
+# The same for a part of the drawing area.
+drawing_part() { part $((16 + $1)) $((48 + $2)) "$3" "$4"; }
+DRAWING() { part 16 48 1001 761; }
+STATUS() { part 16 824 1025 25; }
 
 click_main() {  # x y of a control's centre in client coordinates
   xdo mousemove $(at "$1" "$2")
@@ -260,13 +341,12 @@ click_main() {  # x y of a control's centre in client coordinates
 
 # Switches edit mode on with a click on the edit button, as a person would.
 edit_on() {
-  act "the edit button to go down" $((MX + 824)) $((MY + 8)) 89 33 -- \
-    mousemove $(at $EDIT_X 24) click 1
+  act "the edit button to go down" $(part 824 8 89 33) -- mousemove $(at $EDIT_X 24) click 1
 }
 
 # Palette cells: PaintBox2 at 1040, 72, four cells of 50; the ground cell at
 # 1040, 440.
-PALETTE() { echo "$((MX + 1040)) $((MY + 72)) 100 200"; }
+PALETTE() { part 1040 72 100 200; }
 pick_cell() {  # cell 0 eraser, 1 wire, 2 resistor, 3 voltage source
   xdo mousemove $(at 1090 $((72 + 50 * $1 + 25)))
   sleep 0.1
@@ -275,7 +355,7 @@ pick_cell() {  # cell 0 eraser, 1 wire, 2 resistor, 3 voltage source
 pick_ground_tool() {
   xdo mousemove $(at 1090 465)
   sleep 0.1
-  act "the ground cell to be marked" $((MX + 1040)) $((MY + 440)) 100 50 -- click 1
+  act "the ground cell to be marked" $(part 1040 440 100 50) -- click 1
 }
 
 # Types into the focused value box at client y (Redit 312, Eedit 376);
@@ -284,10 +364,21 @@ type_value() {
   local y=$1 text=$2 how=${3:-}
   timeout 10 xdotool windowfocus --sync "$MAIN" >/dev/null 2>&1
   if [ "$how" = replace ]; then
-    act "the value box to be emptied" $((MX + 1040)) $((MY + y)) 105 24 -- \
+    act "the value box to be emptied" $(part 1040 "$y" 105 24) -- \
       key --delay 30 End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
   fi
-  act "'$text' in the value box" $((MX + 1040)) $((MY + y)) 105 24 -- type --delay 40 "$text"
+  act "'$text' in the value box" $(part 1040 "$y" 105 24) -- type --delay 40 "$text"
+}
+
+# The drawing area round two points (drawing coordinates), 40 pixels more on
+# every side: the steps of a drag watch only where the element is drawn,
+# which at 200 % is a quarter of the time of a shot of the whole area.
+around() {
+  local l=$(($1 < $3 ? $1 : $3)) t=$(($2 < $4 ? $2 : $4))
+  local r=$(($1 > $3 ? $1 : $3)) b=$(($2 > $4 ? $2 : $4))
+  l=$((l > 40 ? l - 40 : 0)) t=$((t > 40 ? t - 40 : 0))
+  r=$((r + 40 < 1001 ? r + 40 : 1001)) b=$((b + 40 < 761 ? b + 40 : 761))
+  drawing_part $l $t $((r - l)) $((b - t))
 }
 
 # Draws one element with the selected tool: press at (x1, y1), move on in two
@@ -295,20 +386,21 @@ type_value() {
 # whether the start lies on a contact (its snap square then shows first).
 drag() {
   local x1=$1 y1=$2 x2=$3 y2=$4 snaps=$5 what=$6
-  local mx=$(((x1 + 3 * x2) / 4)) my=$(((y1 + 3 * y2) / 4))
+  local mx=$(((x1 + 3 * x2) / 4)) my=$(((y1 + 3 * y2) / 4)) area
+  area=$(around "$x1" "$y1" "$x2" "$y2")
   if [ "$snaps" = snaps ]; then
-    act "the snap square on the start of $what" $(DRAWING) -- mousemove $(da "$x1" "$y1")
+    act "the snap square on the start of $what" $area -- mousemove $(da "$x1" "$y1")
   else
     xdo mousemove $(da "$x1" "$y1")
   fi
   sleep 0.1
   xdo mousedown 1
   sleep 0.1
-  act "$what to follow the pointer" $(DRAWING) -- mousemove $(da "$mx" "$my")
+  act "$what to follow the pointer" $area -- mousemove $(da "$mx" "$my")
   sleep 0.1
-  act "$what to reach its end" $(DRAWING) -- mousemove $(da "$x2" "$y2")
+  act "$what to reach its end" $area -- mousemove $(da "$x2" "$y2")
   sleep 0.1
-  act "$what to be registered" $(DRAWING) -- mouseup 1
+  act "$what to be registered" $area -- mouseup 1
 }
 
 # Runs a file dialog of the program: clicks the button, types the path into
@@ -359,15 +451,16 @@ OPEN_X=664 SAVE_X=764 EDIT_X=868 HELP_X=972
 # completion list of the dialog left on screen would take the next click.
 other_windows() {  # visible windows of the program besides its own three and $1
   local w
-  for w in $(xdotool search --onlyvisible --class voltaro 2>/dev/null); do
+  for w in $(find_windows --onlyvisible --class voltaro); do
     case " $MAIN ${RESULTS:-} ${TRACE:-} ${1:-} " in *" $w "*) ;; *) echo "$w" ;; esac
   done
 }
 close_stray_popups() {
-  local w
-  sleep 0.3
-  for w in $(other_windows); do
-    die "window $w '$(xdotool getwindowname "$w")' stayed on screen after the file dialog"
+  local left deadline=$((SECONDS + 5))
+  while left=$(other_windows); [ -n "$left" ]; do
+    [ $SECONDS -lt $deadline ] ||
+      die "window(s) $left stayed on screen after the file dialog"
+    sleep 0.1
   done
 }
 
@@ -404,6 +497,15 @@ start_program() {
 
   wait_window MAIN '^Voltaro(:.*)?$'
   window_position "$MAIN"
-  MX=$WX MY=$WY
+  MX=$WX MY=$WY MAIN_W=$((SCALE * 1154)) MAIN_H=$((SCALE * 862))
   log "main window $MAIN at $MX,$MY"
+}
+
+# Ends the program and waits until its windows are gone, so that a program
+# started next is not mistaken for it.
+stop_program() {
+  kill "$APP_PID" 2>/dev/null
+  wait "$APP_PID" 2>/dev/null
+  APP_PID=''
+  wait_gone '^Voltaro' "the program's windows stayed after it ended"
 }
