@@ -46,7 +46,7 @@ find_question() {
   local deadline=$((SECONDS + 30)) w
   QUESTION=''
   while :; do
-    for w in $(xdotool search --onlyvisible --name '^Voltaro' 2>/dev/null); do
+    for w in $(find_windows --onlyvisible --name '^Voltaro'); do
       window_position "$w"
       if [ "$WW" = "$MAIN_W" ] && [ "$WH" = "$MAIN_H" ]; then
         MAIN=$w MX=$WX MY=$WY
@@ -65,7 +65,7 @@ restore_by_return() {
   timeout 10 xdotool windowfocus --sync "$QUESTION" || log "(the question did not report its focus)"
   xdo key Return
   local deadline=$((SECONDS + 20))
-  while xdotool search --onlyvisible --name '^Voltaro' 2>/dev/null | grep -qvx "$MAIN"; do
+  while find_windows --onlyvisible --name '^Voltaro' | grep -qvx "$MAIN"; do
     [ $SECONDS -lt $deadline ] || die "the question stayed open after Return"
     sleep 0.1
   done
@@ -110,7 +110,9 @@ kill_program
 log "2. start again: the question, Restore"
 start_program
 find_question
-window_shot "$QUESTION" "$OUT/e2e-recovery-question.png"
+# Shot from the screen, not from the main window under it: the part of a
+# window that another covers reads black.
+MAIN='' window_shot "$QUESTION" "$OUT/e2e-recovery-question.png"
 has_text "$OUT/e2e-recovery-question.png" 0 0 "$WW" "$WH" || die "the question shows no text"
 restore_by_return
 wait_caption "Voltaro*"
@@ -131,7 +133,7 @@ act "the snap square on contact 1" $(DRAWING) -- mousemove $(da 203 196)
 sleep 0.1
 act "the ground on contact 1" $(DRAWING) -- click 1
 wait_caption "Voltaro:restored.vlt*"
-act "equations to be ticked" $((MX + 1040)) $((MY + 568)) 97 17 -- mousemove $(at 1048 576) click 1
+act "equations to be ticked" $(part 1040 568 97 17) -- mousemove $(at 1048 576) click 1
 click_main 1088 776
 wait_window TRACE '^debugging$'
 sleep 1.5
@@ -159,7 +161,7 @@ APP_PID=''
 compgen -G "$RECOVERY/*.recovery" >/dev/null && die "a recovery file is left after a normal close: $(ls "$RECOVERY")"
 start_program
 sleep 2
-[ "$(xdotool search --onlyvisible --name '^Voltaro' 2>/dev/null | wc -l)" = 1 ] ||
+[ "$(find_windows --onlyvisible --name '^Voltaro' | wc -l)" = 1 ] ||
   die "a question appeared after a normal close"
 wait_caption "Voltaro"
 
