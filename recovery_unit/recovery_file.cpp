@@ -16,19 +16,37 @@ namespace recovery_unit {
 namespace {
 
 // Behind the record: the mark, the saved flag, the time (8 bytes) and the
-// name's length (4 bytes), all little-endian, then the name.
+// name's length (4 bytes), all little-endian, the name, then the path's
+// length (4 bytes) and the path.
 constexpr char MARK[] = "voltaro-recovery";  // 16 characters
 constexpr std::size_t MARK_BYTES = sizeof MARK - 1;
-constexpr std::size_t HEADER_BYTES = io_unit::RECORD_BYTES + MARK_BYTES + 1 + 8 + 4;
+constexpr std::size_t HEADER_BYTES = io_unit::RECORD_BYTES + MARK_BYTES + 1 + 8;
 
 void putLittle(std::vector<std::uint8_t>& out, std::uint64_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+void putText(std::vector<std::uint8_t>& out, const std::string& text) {
+  const std::size_t length = text.size() <= MAX_NAME_BYTES ? text.size() : 0;
+  putLittle(out, length, 4);
+  out.insert(out.end(), text.begin(), text.begin() + static_cast<long>(length));
 }
 
 std::uint64_t getLittle(const std::uint8_t* in, int bytes) {
   std::uint64_t v = 0;
   for (int i = 0; i < bytes; ++i) v |= std::uint64_t{in[i]} << (8 * i);
   return v;
+}
+
+// A text at offset at; false when it does not fit in the bytes.
+bool getText(const std::vector<std::uint8_t>& in, std::size_t& at, std::string& text) {
+  if (in.size() - at < 4) return false;
+  const std::uint64_t length = getLittle(in.data() + at, 4);
+  at += 4;
+  if (length > MAX_NAME_BYTES || in.size() - at < length) return false;
+  text.assign(reinterpret_cast<const char*>(in.data() + at), length);
+  at += length;
+  return true;
 }
 
 }  // namespace
@@ -42,7 +60,7 @@ TRecoveryContent currentContent(std::int64_t changedAt) {
   TRecoveryContent c;
   io_unit::encodeRecord();
   io_unit::recordToBytes(c.record);
-  c.fileName = io_unit::fileName.substr(0, MAX_NAME_BYTES);
+  c.fileName = io_unit::fileName;
   c.changedAt = changedAt;
   c.saved = !history_unit::history.modified();
   return c;
@@ -53,9 +71,8 @@ std::vector<std::uint8_t> toBytes(const TRecoveryContent& c) {
   out.insert(out.end(), MARK, MARK + MARK_BYTES);
   out.push_back(c.saved ? 1 : 0);
   putLittle(out, static_cast<std::uint64_t>(c.changedAt), 8);
-  const std::size_t length = std::min(c.fileName.size(), MAX_NAME_BYTES);
-  putLittle(out, length, 4);
-  out.insert(out.end(), c.fileName.begin(), c.fileName.begin() + static_cast<long>(length));
+  putText(out, c.fileName);
+  putText(out, c.filePath);
   return out;
 }
 
@@ -63,8 +80,9 @@ bool fromBytes(const std::vector<std::uint8_t>& in, TRecoveryContent& c) {
   if (in.size() < HEADER_BYTES) return false;
   const std::uint8_t* p = in.data() + io_unit::RECORD_BYTES;
   if (std::memcmp(p, MARK, MARK_BYTES) != 0 || p[MARK_BYTES] > 1) return false;
-  const std::uint64_t length = getLittle(p + MARK_BYTES + 9, 4);
-  if (length > MAX_NAME_BYTES || in.size() != HEADER_BYTES + length) return false;
+  std::size_t at = HEADER_BYTES;
+  std::string name, path;
+  if (!getText(in, at, name) || !getText(in, at, path) || at != in.size()) return false;
   // The record must pass the reader's own checks, or a restore could not
   // load it.
   std::uint8_t record[io_unit::RECORD_BYTES];
@@ -74,13 +92,14 @@ bool fromBytes(const std::vector<std::uint8_t>& in, TRecoveryContent& c) {
   std::copy_n(record, io_unit::RECORD_BYTES, c.record);
   c.saved = p[MARK_BYTES] == 1;
   c.changedAt = static_cast<std::int64_t>(getLittle(p + MARK_BYTES + 1, 8));
-  c.fileName.assign(reinterpret_cast<const char*>(in.data() + HEADER_BYTES), length);
+  c.fileName = std::move(name);
+  c.filePath = std::move(path);
   return true;
 }
 
 TReadResult readRecoveryFile(const std::string& path, TRecoveryContent& content) {
   std::vector<std::uint8_t> bytes;
-  if (!io_unit::readSmallFile(path, HEADER_BYTES + MAX_NAME_BYTES, bytes)) {
+  if (!io_unit::readSmallFile(path, HEADER_BYTES + 2 * (4 + MAX_NAME_BYTES), bytes)) {
     struct stat st;
     return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT ? TReadResult::Missing
                                                                 : TReadResult::Damaged;

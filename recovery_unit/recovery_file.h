@@ -1,5 +1,6 @@
 // The recovery file: the network's 1000-byte record as a save writes it,
-// followed by what the caption shows (the file name) and when the network
+// followed by what the caption shows (the file name), the file's path (so
+// that a restored network is saved where it belongs), when the network
 // last changed, and whether it was saved since. Plain C++.
 #pragma once
 
@@ -12,12 +13,14 @@
 
 namespace recovery_unit {
 
-// Longest file name kept; a longer one is cut (the name is only shown).
+// Longest file name and path kept; longer ones are left out (a path cut
+// short would name another file).
 constexpr std::size_t MAX_NAME_BYTES = 4096;
 
 struct TRecoveryContent {
   std::uint8_t record[io_unit::RECORD_BYTES] = {};
-  std::string fileName;        // empty: never saved or opened
+  std::string fileName;        // as the caption names it; empty: none
+  std::string filePath;        // the file the network belongs to; empty: none
   std::int64_t changedAt = 0;  // milliseconds since 1970-01-01 UTC
   bool saved = false;          // nothing changed since the last save or open
 };

@@ -62,16 +62,20 @@ TEST_F(RecoveryTest, ContentRoundTripsAndAnythingElseIsRefused) {
   drawTwoElements();
   ru::TRecoveryContent c = ru::currentContent(1'765'000'000'123);
   c.fileName = "n\xC3\xA4me with\nnewline.vlt";
+  c.filePath = "/home/u/n\xC3\xA4me with\nnewline.vlt";
   const Bytes good = ru::toBytes(c);
   ru::TRecoveryContent back;
   ASSERT_TRUE(ru::fromBytes(good, back));
   EXPECT_TRUE(std::equal(std::begin(back.record), std::end(back.record), std::begin(c.record)));
   EXPECT_EQ(back.fileName, c.fileName);
+  EXPECT_EQ(back.filePath, c.filePath);
   EXPECT_EQ(back.changedAt, c.changedAt);
   EXPECT_FALSE(back.saved);  // two changes, never saved
 
   // Offsets behind the 1000-byte record: mark 1000..1015, saved flag 1016,
-  // time 1017..1024, name length 1025..1028, name from 1029.
+  // time 1017..1024, name length 1025..1028, name from 1029, then the
+  // path's length and the path.
+  const std::size_t pathLength = 1029 + c.fileName.size();
   struct Damage {
     const char* what;
     std::function<void(Bytes&)> apply;
@@ -79,12 +83,14 @@ TEST_F(RecoveryTest, ContentRoundTripsAndAnythingElseIsRefused) {
   const std::vector<Damage> damages = {
       {"empty file", [](Bytes& b) { b.clear(); }},
       {"the network file alone", [](Bytes& b) { b.resize(1000); }},
-      {"cut inside the name", [](Bytes& b) { b.pop_back(); }},
+      {"cut inside the path", [](Bytes& b) { b.pop_back(); }},
+      {"cut inside the path's length", [&](Bytes& b) { b.resize(pathLength + 2); }},
       {"one byte too many", [](Bytes& b) { b.push_back(0); }},
       {"mark changed", [](Bytes& b) { b[1003] ^= 0x20; }},
       {"saved flag neither 0 nor 1", [](Bytes& b) { b[1016] = 2; }},
       {"name longer than the file", [](Bytes& b) { b[1025] += 1; }},
       {"name length beyond the limit", [](Bytes& b) { b[1028] = 0x10; }},
+      {"path length beyond the limit", [&](Bytes& b) { b[pathLength + 1] = 0x10; }},
       {"record signature broken", [](Bytes& b) { b[0] = 'V'; }},
       // Offset 32: the element count, at most 30.
       {"record element count beyond the table", [](Bytes& b) { b[32] = 31; }},
@@ -95,10 +101,12 @@ TEST_F(RecoveryTest, ContentRoundTripsAndAnythingElseIsRefused) {
     EXPECT_FALSE(ru::fromBytes(bad, back)) << d.what;
   }
 
-  // A name longer than the limit is cut, not refused.
-  c.fileName.assign(ru::MAX_NAME_BYTES + 10, 'x');
+  // A name or path longer than the limit is left out, not cut to name
+  // another file.
+  c.filePath.assign(ru::MAX_NAME_BYTES + 1, 'x');
   ASSERT_TRUE(ru::fromBytes(ru::toBytes(c), back));
-  EXPECT_EQ(back.fileName.size(), ru::MAX_NAME_BYTES);
+  EXPECT_EQ(back.filePath, "");
+  EXPECT_EQ(back.fileName, c.fileName);
 }
 
 TEST_F(RecoveryTest, QuestionNamesTheTimeAndTheFile) {
