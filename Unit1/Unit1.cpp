@@ -22,6 +22,7 @@
 #include "Unit1/fault_mark.h"
 #include "Unit1/help.h"
 #include "Unit1/layers.h"
+#include "Unit1/live_results.h"
 #include "Unit1/logo.h"
 #include "Unit1/palette.h"
 #include "Unit1/pointer_editing.h"
@@ -211,6 +212,7 @@ void TForm1::createControls() {
   currentBtn = commandButton(this, 720, "values", true, 0xFF00FF);
   cccheck = checkBox(this, 544, "circuits");
   eqcheck = checkBox(this, 568, "equations");
+  livecheck = createLiveCheckBox(this);
 
   QWidget::setTabOrder(Redit, Eedit);
   QWidget::setTabOrder(Eedit, cccheck);
@@ -445,6 +447,7 @@ void TForm1::showHistoryStep(const history_unit::TStep* step, bool undone) {
 void TForm1::networkChanged() {
   recovery_unit::keeper.networkChanged();
   showModified();
+  liveNetworkChanged();
 }
 
 void TForm1::showModified() {

@@ -69,6 +69,7 @@ class TForm1 : public QWidget, public io_unit::FileDialogs {
   QPushButton* currentBtn;
   QCheckBox* cccheck;
   QCheckBox* eqcheck;
+  QCheckBox* livecheck;  // after eqcheck in the Tab order, being made after it
   // The file dialogs are made when first needed and then kept, so each
   // remembers its folder.
   QFileDialog* SaveDialog1();

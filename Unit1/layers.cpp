@@ -31,6 +31,7 @@ constexpr platform::TColor GRID_COLOR = 0xFFE0E0;
 constexpr int GRID_STEP = 20;
 
 ShowHandler showHandler;
+TRedrawDecoration decoration;
 
 }  // namespace
 
@@ -53,6 +54,7 @@ void freeBitmaps() {
 }
 
 void setShowHandler(ShowHandler handler) { showHandler = std::move(handler); }
+void setRedrawDecoration(TRedrawDecoration d) { decoration = std::move(d); }
 
 void clearBitmap(TBitmap* b) {
   platform::TCanvas& c = b->canvas();
@@ -135,6 +137,7 @@ void showView() {
 }
 
 void redrawNetwork() {
+  if (decoration.prepare) decoration.prepare();
   // A base layer not made yet is blank already once it is made.
   if (baseBitmap->made())
     drawBlankArea(baseBitmap->canvas(), baseBitmap->width(), baseBitmap->height());
@@ -153,6 +156,7 @@ void redrawNetwork() {
   }
   for (int c = 1; c <= nu::MAX_CONTACTS; ++c)
     if (nu::contacts[c].used) drawContactNumber(static_cast<std::uint8_t>(c));
+  if (decoration.draw) decoration.draw(baseBitmap->canvas());
   lastRect = TRect(0, 0, baseBitmap->width(), baseBitmap->height());
   restoreRect = lastRect;
   restorePending = true;

@@ -66,4 +66,13 @@ void redrawNetwork();
 // Bit e set: redrawNetwork draws element e's figure in red.
 extern std::uint32_t markedElements;
 
+// What every full redraw adds to the network (the live results): `prepare`
+// runs first and may change markedElements, `draw` paints over the finished
+// base layer. Empty functions: nothing is added.
+struct TRedrawDecoration {
+  std::function<void()> prepare;
+  std::function<void(platform::TCanvas&)> draw;
+};
+void setRedrawDecoration(TRedrawDecoration decoration);
+
 }  // namespace Unit1

@@ -14,6 +14,7 @@
 #include "Unit1/Unit1.h"
 #include "Unit1/fault_mark.h"
 #include "Unit1/layers.h"
+#include "Unit1/live_results.h"
 #include "Unit1/palette.h"
 #include "Unit1/symbols.h"
 #include "platform/canvas.h"
@@ -109,7 +110,9 @@ void commit() {
       if (!endFaultMark()) redrawNetwork();
       break;
     case nu::rsAdded:
-      if (!endFaultMark()) drawAddition();
+      // With live results every value changes: the full redraw that follows
+      // draws the addition too.
+      if (!endFaultMark() && !liveResultsShown()) drawAddition();
       break;
     default:
       // Refused (a full table, nothing to delete, both ends on one contact):

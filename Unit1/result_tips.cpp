@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Unit1/live_results.h"
 #include "Unit1/pointer_editing.h"
 #include "network_unit/network_unit.h"
 #include "platform/number_format.h"
@@ -78,8 +79,9 @@ std::string contactTip(std::uint8_t c) {
 }
 
 std::string tipAt(int x, int y, platform::TRect& spot) {
-  // Only a valid calculation has results to show or to call out of date.
-  if (!nu::circuitValid) return {};
+  // Only a valid calculation has results to show or to call out of date;
+  // the live results name the culprits of an invalid one.
+  if (!nu::circuitValid) return liveFaultTip(x, y, spot);
   std::uint8_t c = 0;
   std::int16_t cx = static_cast<std::int16_t>(x), cy = static_cast<std::int16_t>(y);
   if (findContactNear(c, cx, cy)) {

@@ -6,6 +6,7 @@
 
 #include "Unit1/layers.h"
 #include "network_unit/network_unit.h"
+#include "report_unit/annotation_layout.h"
 
 namespace Unit1 {
 
@@ -21,7 +22,6 @@ namespace {
 constexpr int TEXT_HEIGHT = 15;  // cell height of label and number texts
 
 int signOf(int v) { return v < 0 ? -1 : 1; }
-int signOfReal(double v) { return v >= 0 ? 1 : -1; }
 
 // Nearest integer, halves to the even neighbour (the default rounding mode).
 int roundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
@@ -227,12 +227,6 @@ void drawLabel(std::uint8_t e) {
   const nu::TElement& el = nu::elements[e];
   std::int16_t x1, y1, x2, y2;
   nu::elementEnds(e, x1, y1, x2, y2);
-  const int mx = midpoint(x1, x2);
-  const int my = midpoint(y1, y2);
-  const int dx = x2 - x1;
-  const int dy = y2 - y1;
-  const int off = el.kind <= 4 ? LABEL_OFFSET[el.kind] : 0;
-
   TCanvas& c = baseBitmap->canvas();
   textFont(c, platform::BLUE);
   const std::string label = el.text.str();
@@ -241,31 +235,9 @@ void drawLabel(std::uint8_t e) {
   number.push_back(')');
   const int w1 = c.textWidth(label);
   const int w2 = c.textWidth(number);
-
-  int lx, ly, nx, ny;
-  if (std::abs(dx) <= 3) {
-    lx = mx + 2;
-    ly = my + off;
-    nx = mx - 2 - w2;
-    ny = my - off - TEXT_HEIGHT;
-  } else {
-    const double s = static_cast<double>(dy) / dx;
-    const double t = std::fabs(s);
-    const double cs = 1.0 / std::sqrt(t * t + 1.0);
-    const double n = t * cs;
-    const double d = TEXT_HEIGHT * n + off;
-    const int ox = roundEven(d * cs);
-    const int oy = roundEven(d * n);
-    lx = mx + ox;
-    nx = mx - ox - w2;
-    if (signOfReal(s) > 0) {
-      ly = my + oy - TEXT_HEIGHT;
-      ny = my - oy;
-    } else {
-      ly = my - oy;
-      ny = my + oy - TEXT_HEIGHT;
-    }
-  }
+  const report_unit::TLabelPlace place =
+      report_unit::placeLabel(x1, y1, x2, y2, report_unit::labelOffset(el.kind), w2);
+  const int lx = place.labelX, ly = place.labelY, nx = place.numberX, ny = place.numberY;
   c.textOut(lx, ly, label);
   c.font.color = platform::RED;
   c.textOut(nx, ny, number);

@@ -68,6 +68,16 @@ const std::vector<TOptionEntry> OPTIONS = {
      .commands = {Mode::Netlist, Mode::Png},
      .help = "Write one file for each FILE into the folder DIR, named after FILE "
              "without its extension: NAME.cir or NAME.png."},
+    {.shortName = 0,
+     .name = "results",
+     .valueName = nullptr,
+     .value = nullptr,
+     .flag = &TCommandLine::results,
+     .choices = {},
+     .commands = {Mode::Png},
+     .help = "Calculate each network and write its currents and potentials onto the "
+             "picture, as the window does with \"live results\" ticked; a circuit "
+             "error marks its culprits in red instead, with exit status 1."},
 };
 
 bool isOutputDir(const TOptionEntry& o) { return o.value == &TCommandLine::outputDir; }
@@ -376,7 +386,7 @@ std::string helpText(bool all) {
   for (const TCommandEntry& c : COMMANDS)
     out += wrapped(optionHead(c.shortName, c.name, c.arguments), c.help, HELP_COLUMN);
   out += "\nOptions:\n";
-  for (const TOptionEntry& o : OPTIONS) out += wrapped(optionHead(o.shortName, o.name, o.valueName), o.help, HELP_COLUMN);
+  for (const TOptionEntry& o : OPTIONS) out += wrapped(optionHead(o.shortName, o.name, o.valueName ? o.valueName : ""), o.help, HELP_COLUMN);
   for (const TInfoEntry& i : INFOS) out += wrapped(optionHead(i.shortName, i.name, ""), i.help, HELP_COLUMN);
   if (all) {
     out += "\nQt's options, for the window only (also with --):\n";
@@ -392,8 +402,8 @@ std::string helpText(bool all) {
                  0);
   out += "\n";
   out += wrapped("",
-                 "Exit status: 0 done (--solve: every circuit valid), 1 a circuit error (--solve "
-                 "only), 2 a file could not be read or written or is damaged, or the command line "
+                 "Exit status: 0 done (--solve, --png --results: every circuit valid), 1 a "
+                 "circuit error (--solve and --png --results only), 2 a file could not be read or written or is damaged, or the command line "
                  "is wrong; with several files, the worst of them.",
                  0);
   out += "\nExamples:\n"

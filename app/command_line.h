@@ -28,6 +28,7 @@ struct TCommandLine {
   std::string outputDir;           // --output-dir: one output per file in it
   std::string extension;           // of the files written into outputDir (".png")
   std::string format = "text";     // --format
+  bool results = false;            // --results: --png writes the live results onto the picture
   std::vector<std::string> qtOptions;  // the window: Qt's own options with their values
   std::string error;               // Mode::Error: what is wrong, one line
 

@@ -13,6 +13,7 @@
 #include "Unit1/Unit1.h"
 #include "Unit1/export_command.h"
 #include "Unit1/layers.h"
+#include "Unit1/live_results.h"
 #include "app/messages.h"
 #include "io_unit/file_access.h"
 #include "io_unit/io_unit.h"
@@ -156,6 +157,21 @@ QByteArray picture() {
   return Unit1::drawingPng();
 }
 
+// With --results the pictures show the live results, as the window with
+// its box ticked: every redraw calculates the network first. A network
+// without a valid circuit is a circuit error.
+int pictures(const TCommandLine& c) {
+  if (!c.results) return writeEach(c, picture);
+  Unit1::showLiveResults(true);
+  bool invalid = false;
+  const int status = writeEach(c, [&invalid] {
+    const QByteArray bytes = picture();
+    invalid = invalid || !Unit1::liveLayoutValid();
+    return bytes;
+  });
+  return std::max(status, invalid ? EXIT_CIRCUIT_ERROR : EXIT_VALID);
+}
+
 // The main window, never shown, for the commands that draw. Needs no
 // display.
 int withHiddenWindow(char** argv, const std::function<int()>& command) {
@@ -181,7 +197,7 @@ int run(const TCommandLine& c, char** argv) {
     case Mode::Error: complain(c.error + "; try 'voltaro --help'"); return EXIT_TROUBLE;
     case Mode::Solve: return solve(c);
     case Mode::Netlist: return writeEach(c, netlist);
-    case Mode::Png: return withHiddenWindow(argv, [&c] { return writeEach(c, picture); });
+    case Mode::Png: return withHiddenWindow(argv, [&c] { return pictures(c); });
     case Mode::Window: break;
   }
   return EXIT_TROUBLE;

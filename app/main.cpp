@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "Unit1/Unit1.h"
+#include "Unit1/live_results.h"
 #include "Unit1/recovery_question.h"
 #include "app/command_line.h"
 #include "app/commands.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
   Unit1::TForm1 form1;
   debug_unit::Tdebugform debugform;
   result_unit::Tresultform resultform;
+  Unit1::restoreLiveResults();  // before the file, so it is calculated once
   form1.show();
   // Only the window keeps a recovery file; the command-line modes above
   // never look at one.

@@ -102,6 +102,15 @@ def main():
         ratio_row("drag update of the layers / full redrawNetwork (30 symbols)",
                   draw.get("BM_PointerMoveUpdate"), draw.get("BM_RedrawNetwork"), 1 / 20, "<= 0.05 (1/20)")
 
+    live = load(directory, "gui_live_bench")
+    if live is not None:
+        for arg, how in (("1", ", painted"), ("0", " (handlers only)")):
+            ratio_row("release adding the 30th element, live results ticked / full redrawNetwork unticked" + how,
+                      live.get("BM_ReleaseTicked/" + arg), live.get("BM_RedrawUnticked/" + arg), 1.5, "<= 1.5")
+            ratio_row("pointer move while dragging, live results ticked / full redrawNetwork unticked" + how,
+                      live.get("BM_MoveDraggingTicked/" + arg), live.get("BM_RedrawUnticked/" + arg), 1 / 20,
+                      "<= 0.05 (1/20)")
+
     io = load(directory, "io_bench")
     if io is not None:
         base = io.get("BM_ClearNetwork")

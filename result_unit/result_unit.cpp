@@ -181,4 +181,11 @@ void showResults() {
   f->PaintBox1->update();
 }
 
+void refreshResults() {
+  Tresultform* f = resultform;
+  if (!f || !f->isVisible()) return;
+  f->paintTables();
+  f->PaintBox1->update();
+}
+
 }  // namespace result_unit

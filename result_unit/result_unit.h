@@ -35,6 +35,7 @@ class Tresultform : public QWidget {
 
  private:
   friend void showResults();
+  friend void refreshResults();
   void paintTables();
   platform::TBitmap& table();
   std::unique_ptr<platform::TBitmap> table_;
@@ -44,5 +45,8 @@ extern Tresultform* resultform;
 
 // Places, shows and fills the results window.
 void showResults();
+// Fills the results window again when it is open (the live results), without
+// moving it or taking the focus.
+void refreshResults();
 
 }  // namespace result_unit

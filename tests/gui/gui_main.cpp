@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QStandardPaths>
 #include <QDir>
 #include <cstdlib>
 #include <string>
@@ -22,6 +23,9 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", value.c_str(), 1);
   }
   ::testing::InitGoogleTest(&argc, argv);
+  // Settings the tests change (the live results box) stay out of the
+  // user's own.
+  QStandardPaths::setTestModeEnabled(true);
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -131,6 +131,7 @@ TEST_F(MainWindow, LayoutOfAllControls) {
       {f->currentBtn, {1040, 720, 97, 33}, "values", 19, true},
       {f->cccheck, {1040, 544, 97, 17}, "circuits", 13, false},
       {f->eqcheck, {1040, 568, 97, 17}, "equations", 13, false},
+      {f->livecheck, {1040, 664, 97, 17}, "live results", 13, false},
   };
   for (const Control& c : controls) {
     SCOPED_TRACE(c.text.toStdString() + " at " + std::to_string(c.geometry.x()) + "," +
@@ -167,7 +168,8 @@ TEST_F(MainWindow, LayoutOfAllControls) {
   // Tab runs through the value boxes and check boxes only, in this order.
   form->Redit->setFocus();
   for (QWidget* next : {static_cast<QWidget*>(f->Eedit), static_cast<QWidget*>(f->cccheck),
-                        static_cast<QWidget*>(f->eqcheck), static_cast<QWidget*>(f->Redit)}) {
+                        static_cast<QWidget*>(f->eqcheck), static_cast<QWidget*>(f->livecheck),
+                        static_cast<QWidget*>(f->Redit)}) {
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
     QCoreApplication::sendEvent(form->focusWidget(), &tab);
     EXPECT_EQ(form->focusWidget(), next) << next->metaObject()->className();
