@@ -18,9 +18,11 @@
 #include <QPushButton>
 #include <clocale>
 
+#include "Unit1/accessibility.h"
 #include "Unit1/export_command.h"
 #include "Unit1/fault_mark.h"
 #include "Unit1/help.h"
+#include "Unit1/keyboard_editing.h"
 #include "Unit1/layers.h"
 #include "Unit1/live_results.h"
 #include "Unit1/logo.h"
@@ -214,9 +216,8 @@ void TForm1::createControls() {
   eqcheck = checkBox(this, 568, "equations");
   livecheck = createLiveCheckBox(this);
 
-  QWidget::setTabOrder(Redit, Eedit);
-  QWidget::setTabOrder(Eedit, cccheck);
-  QWidget::setTabOrder(cccheck, eqcheck);
+  keyboard_ = new TKeyboardEditing(this);  // also the Tab order
+  describeControls(this);
 
   connect(clearBtn, &QPushButton::clicked, this, [this] { clearBtnClick(); });
   connect(calcBtn, &QPushButton::clicked, this, [this] { calcBtnClick(); });
@@ -272,7 +273,10 @@ void TForm1::FormDestroy() {
   freeBitmaps();
 }
 
-void TForm1::paintEvent(QPaintEvent*) { FormPaint(); }
+void TForm1::paintEvent(QPaintEvent*) {
+  FormPaint();
+  keyboard_->paintAreaFocusFrame(this);
+}
 
 void TForm1::FormPaint() {
   for (QWidget* box : {static_cast<QWidget*>(PaintBox1), static_cast<QWidget*>(PaintBox2),
@@ -283,6 +287,7 @@ void TForm1::FormPaint() {
 void TForm1::PaintBox1Paint(const QRect&) {
   platform::TCanvas canvas(PaintBox1);
   paintArea(canvas);
+  keyboard_->paintCursor(canvas);
 }
 
 bool TForm1::pointerAccepted(bool press, bool release) {
@@ -369,6 +374,7 @@ void TForm1::calcBtnClick() {
   if (calculationAbandoned_) return;
   if (network_unit::circuitValid) {
     msglabel->setText(QStringLiteral("circuit OK, press VALUES button to show currents and voltages"));
+    announceDrawing(this);  // the elements and contacts now tell their results
   } else {
     msglabel->setText(circuitErrorText(msglabel->fontMetrics(), msglabel->contentsRect().width()));
     showFaultMark();
@@ -448,6 +454,7 @@ void TForm1::networkChanged() {
   recovery_unit::keeper.networkChanged();
   showModified();
   liveNetworkChanged();
+  announceDrawing(this);
 }
 
 void TForm1::showModified() {
@@ -572,23 +579,7 @@ bool TForm1::commandKeysAllowed() const {
 bool TForm1::commandKey(QObject* receiver, QEvent* event) {
   auto* w = qobject_cast<QWidget*>(receiver);
   if (!w || w->window() != this) return false;
-  auto* key = static_cast<QKeyEvent*>(event);
-  const QKeyCombination k = key->keyCombination();
-  if (key->matches(QKeySequence::Undo)) {
-    undoCommand();
-  } else if (key->matches(QKeySequence::Redo) || k == (Qt::CTRL | Qt::Key_Y) ||
-             k == (Qt::CTRL | Qt::SHIFT | Qt::Key_Z)) {
-    redoCommand();
-  } else if (key->matches(QKeySequence::Save)) {
-    if (commandKeysAllowed()) SaveBtn->click();
-  } else if (key->matches(QKeySequence::Open)) {
-    if (commandKeysAllowed()) openBtn->click();
-  } else if (k == (Qt::CTRL | Qt::Key_E)) {  // export; a value box's "end of line" otherwise
-    if (commandKeysAllowed()) exportCommand();
-  } else {
-    return false;
-  }
-  return true;
+  return keyboard_->commandKey(static_cast<QKeyEvent*>(event), commandKeysAllowed());
 }
 
 // Runs FormKeyPress on the characters of a key typed into a control of this

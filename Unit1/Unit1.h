@@ -40,6 +40,8 @@ extern bool calculationRunning;
 constexpr int CLIENT_WIDTH = 1154;
 constexpr int CLIENT_HEIGHT = 862;
 
+class TKeyboardEditing;
+
 class TForm1 : public QWidget, public io_unit::FileDialogs {
  public:
   TForm1();  // builds the controls, then FormCreate
@@ -115,6 +117,9 @@ class TForm1 : public QWidget, public io_unit::FileDialogs {
   // undo and redo. Keeps the caption's mark of unsaved changes up to date.
   void networkChanged();
 
+  // Keyboard use of the palettes and the drawing area.
+  TKeyboardEditing* keyboard() const { return keyboard_; }
+
   // The Tag of a mode button (1..4), 0 for anything else.
   int tagOf(const QAbstractButton* button) const;
 
@@ -152,6 +157,7 @@ class TForm1 : public QWidget, public io_unit::FileDialogs {
   bool pointerAccepted(bool press, bool release);
 
   QButtonGroup* modeGroup_ = nullptr;
+  TKeyboardEditing* keyboard_ = nullptr;
   QFileDialog* saveDialog_ = nullptr;
   QFileDialog* openDialog_ = nullptr;
   QFileDialog* exportDialog_ = nullptr;

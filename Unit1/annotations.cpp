@@ -21,9 +21,11 @@ void line(platform::TCanvas& c, int x1, int y1, int x2, int y2) {
 }
 
 // The shaft, then two barbs back from the head.
+// A thin pen: a wide one's round caps cost more than the rest of an
+// annotation, and every value is drawn again after each change.
 void drawArrow(platform::TCanvas& c, const TAnnotation& a, platform::TColor color) {
   c.pen.color = color;
-  c.pen.width = 2;
+  c.pen.width = 1;
   c.pen.style = platform::TPenStyle::Solid;
   line(c, a.tailX, a.tailY, a.headX, a.headY);
   const double dx = a.headX - a.tailX, dy = a.headY - a.tailY;

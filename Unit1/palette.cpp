@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "Unit1/Unit1.h"
+#include "Unit1/keyboard_editing.h"
 #include "Unit1/layers.h"
 #include "Unit1/symbols.h"
 #include "platform/canvas.h"
-#include "platform/number_format.h"
 #include "platform/paint_box.h"
 
 namespace Unit1 {
@@ -35,6 +35,21 @@ void repaintPalette(platform::TPaintBox* box) { box->update(); }
 void focusValueBox(QLineEdit* box) {
   box->setFocus();
   box->selectAll();
+}
+
+// The keyboard focus on a cell: a dotted outline inside its frame, painted
+// with the cell, so it goes when the palette paints without the focus.
+void drawFocusCell(platform::TPaintBox* box, int cell) {
+  platform::TCanvas c(box);
+  c.pen.color = platform::BLACK;
+  c.pen.width = 1;
+  c.pen.style = platform::TPenStyle::Dot;
+  const int top = CELL * cell;
+  c.moveTo(5, top + 5);
+  c.lineTo(5, top + 44);
+  c.lineTo(94, top + 44);
+  c.lineTo(94, top + 5);
+  c.lineTo(5, top + 5);
 }
 
 }  // namespace
@@ -111,6 +126,7 @@ void TForm1::PaintBox2Paint(const QRect&) {
   }
   for (int cell = 0; cell < 4; ++cell)
     drawCellFrame(PaintBox2, cell, selectedTool == cell + 1 ? CELL_SELECTED : CELL_UNSELECTED);
+  if (PaintBox2->hasFocus()) drawFocusCell(PaintBox2, keyboard()->paletteCell());
 }
 
 void TForm1::PaintBox3Paint(const QRect&) {
@@ -122,6 +138,7 @@ void TForm1::PaintBox3Paint(const QRect&) {
     box.draw(0, 0, *cellBitmap);
   }
   drawCellFrame(PaintBox3, 0, groundToolSelected ? CELL_SELECTED : CELL_UNSELECTED);
+  if (PaintBox3->hasFocus()) drawFocusCell(PaintBox3, 0);
 }
 
 void TForm1::PaintBox2MouseDown(Qt::MouseButton, int, int y) {
@@ -180,29 +197,6 @@ void TForm1::FormKeyPress(char16_t& key) {
     }
     if (key == u'.' && textBesideSelection(Eedit).contains(u'.')) key = 0;
   }
-}
-
-bool resistorFromText(const std::string& text, double& ohm) {
-  if (text.empty()) return false;
-  std::string s = text;
-  double factor = 1.0;
-  if (const auto k = s.find('K'); k != std::string::npos) {
-    s[k] = '.';
-    factor = 1000.0;
-  }
-  double v = 0.0;
-  if (!platform::parseDecimal(s, v)) return false;
-  v *= factor;
-  // Nobody can type a negative resistance, and the analysis counts on
-  // resistances of 0 or more: a pasted one is refused like junk.
-  if (!std::isfinite(v) || v < 0.0) return false;
-  ohm = v;
-  return true;
-}
-
-bool voltageFromText(const std::string& text, double& volt) {
-  if (text.empty()) return false;
-  return platform::parseDecimal(text, volt);
 }
 
 void parseResistorValue() {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/value_text.h"
+
 namespace platform {
 class TPaintBox;
 }
@@ -37,7 +39,7 @@ void parseResistorValue();
 void parseVoltageValue();
 
 // The conversions behind the two above; false when the text is refused.
-bool resistorFromText(const std::string& text, double& ohm);
-bool voltageFromText(const std::string& text, double& volt);
+using platform::resistorFromText;
+using platform::voltageFromText;
 
 }  // namespace Unit1

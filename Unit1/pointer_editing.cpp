@@ -363,6 +363,11 @@ void clearPointerFeedback() {
   showView();
 }
 
+void cancelDrag() {
+  clearPointerFeedback();
+  editorState = esIdle;
+}
+
 void forgetPointerTargets() {
   if (editorState == esOverElement) editorState = esIdle;
   hoverElement = 0;

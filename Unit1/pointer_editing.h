@@ -60,6 +60,9 @@ void groundStep();
 // Takes the snap square, the hover marker and the element being drawn off
 // the drawing, for when editing ends and no pointer event will erase them.
 void clearPointerFeedback();
+// Drops an element being drawn without registering it (its symbol and snap
+// squares go too): the editor is idle again.
+void cancelDrag();
 
 // The tables changed under a resting pointer (undo, redo, open): the contact
 // and the element it was over may be gone, so the next move finds them

@@ -22,16 +22,17 @@ struct TCommandEntry {
   const char* arguments;  // as the help shows them
   Outputs outputs;
   const char* extension;  // of the files written into --output-dir
+  bool plain;             // needs no Qt (runPlainCommand runs it)
   const char* help;
 };
 
 const TCommandEntry COMMANDS[] = {
-    {Mode::Solve, 's', "solve", "FILE...", Outputs::Stdout, "",
+    {Mode::Solve, 's', "solve", "FILE...", Outputs::Stdout, "", true,
      "Solve each network and print its currents and potentials."},
-    {Mode::Netlist, 'n', "netlist", "FILE", Outputs::StdoutOrFolder, ".cir",
+    {Mode::Netlist, 'n', "netlist", "FILE", Outputs::StdoutOrFolder, ".cir", true,
      "Print a SPICE netlist (.op) of the network; with several files, write "
      "them into --output-dir."},
-    {Mode::Png, 'p', "png", "FILE OUT", Outputs::OutOrFolder, ".png",
+    {Mode::Png, 'p', "png", "FILE OUT", Outputs::OutOrFolder, ".png", false,
      "Write the drawing of the network in FILE as a PNG picture to OUT; with "
      "--output-dir, one picture for each FILE."},
 };
@@ -358,6 +359,12 @@ std::string optionHead(char shortName, const std::string& name, const std::strin
 }  // namespace
 
 TCommandLine parseCommandLine(const std::vector<std::string>& arguments) { return Parser(arguments).parse(); }
+
+bool runsWithoutQt(const TCommandLine& c) {
+  if (c.mode == Mode::Window) return false;
+  const TCommandEntry* command = commandOf(c.mode);
+  return !command || command->plain;
+}
 
 std::string helpText(bool all) {
   std::string out = "Usage: voltaro [FILE]\n";

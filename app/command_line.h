@@ -39,6 +39,10 @@ struct TCommandLine {
 // object, so the caller can choose the one the mode needs, or none.
 TCommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
+// The help, the version, a wrong command line and the commands that
+// neither draw nor show anything: they run without loading Qt's windows.
+bool runsWithoutQt(const TCommandLine& command);
+
 // The text of --help, and with `all` also Qt's options for the window.
 std::string helpText(bool all);
 

@@ -1,6 +1,8 @@
-// The program body: the three windows in their order, then the event loop
-// until the main window closes. The commands of the command line run
-// without any window (see commands.h).
+// The whole program (voltaro-window): the three windows in their order,
+// then the event loop until the main window closes; every command of the
+// command line runs here too, without any window shown (see commands.h).
+// Users start it through `voltaro` (launcher.cpp), which runs the commands
+// that need no Qt itself.
 #include <QApplication>
 #include <QGuiApplication>
 #include <cstdlib>
@@ -61,7 +63,10 @@ int main(int argc, char** argv) {
   const app::TCommandLine command = app::parseCommandLine(arguments);
   QCoreApplication::setApplicationName(QStringLiteral("voltaro"));
   QCoreApplication::setApplicationVersion(QStringLiteral(VOLTARO_VERSION));
-  if (command.mode != app::TCommandLine::Mode::Window) return app::runCommand(command, argv);
+  if (command.mode != app::TCommandLine::Mode::Window) {
+    const int status = app::runCommand(command, argv);
+    return app::finishOutput() ? status : app::EXIT_TROUBLE;
+  }
   if (displayMissing(command)) {
     app::complain(NO_DISPLAY);
     return app::EXIT_TROUBLE;

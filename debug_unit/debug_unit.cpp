@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <algorithm>
 
+#include "platform/accessible.h"
 #include "platform/canvas.h"
 #include "platform/paint_box.h"
 #include "platform/scale.h"
@@ -75,6 +76,18 @@ Tdebugform::Tdebugform()
     c.copyRect(platform::TRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), picture());
   };
   debugscroll->setWidget(debugbox);
+  platform::setAccessibleMaker(debugbox, [this](QWidget* w) {
+    return new platform::TItemsAccessible(w, QAccessible::Document, [this] {
+      std::vector<platform::TAccessibleItem> items;
+      for (std::size_t k = 0; k < pictureLines.size(); ++k) {
+        platform::TAccessibleItem line;
+        line.name = QString::fromStdString(pictureLines[k]);
+        line.rect = QRect(0, 25 * static_cast<int>(k), debugbox->width(), 25);
+        items.push_back(line);
+      }
+      return items;
+    });
+  });
 
   Label1 = new QLabel(this);
   Label1->setGeometry(8, STOP_LINE_TOP, 180, 25);
@@ -132,6 +145,12 @@ void Tdebugform::sizePicture(int width, int height) {
 void Tdebugform::growPicture(int width, int height) {
   if (width > picture().width() || height > picture().height())
     sizePicture(std::max(width, picture().width()), std::max(height, picture().height()));
+}
+
+void Tdebugform::pictureShown(const std::string& caption) {
+  // Setting the name tells screen readers; the lines follow as children.
+  debugbox->setAccessibleName(QString::fromStdString(caption));
+  platform::itemsChanged(debugbox);
 }
 
 void Tdebugform::keyPressEvent(QKeyEvent* event) {

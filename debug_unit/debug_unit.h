@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "network_unit/network_unit.h"
 
@@ -59,6 +60,11 @@ class Tdebugform : public QWidget {
   void sizePicture(int width, int height);
   // Makes the picture at least this large.
   void growPicture(int width, int height);
+
+  // The last picture as screen readers read it: its lines as text, the
+  // headings first, under the picture's caption.
+  std::vector<std::string> pictureLines;
+  void pictureShown(const std::string& caption);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

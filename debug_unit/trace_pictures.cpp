@@ -58,6 +58,7 @@ void clearTrace() {
   c.brush.color = platform::WHITE;
   c.fillRect(platform::TRect(0, 0, debugform->debugbox->width(), debugform->debugbox->height()));
   traceRow = 0;
+  debugform->pictureLines.clear();
   showPicture();
 }
 
@@ -70,24 +71,34 @@ void traceLoop() {
   platform::TCanvas& c = debugform->traceCanvas();
   c.brush.style = platform::TBrushStyle::Clear;
   setFont(c, 18);
+  std::vector<std::string>& lines = debugform->pictureLines;
   if (traceRow == 0) {
     // One contact/element pair per element, however long the loops are.
     rightAligned(c, 40, 0, "nr");
+    std::string heading = "nr";
     for (int i = 1; i <= n; ++i) {
       rightAligned(c, 80 * i, 0, "ct");
       rightAligned(c, 80 * i + 40, 0, "el");
+      heading.append(" ct el");
     }
+    lines.assign(1, heading);
   }
   ++traceRow;
   const int k = traceRow;
   fillBand(c, k, k % 2 ? LIGHT_YELLOW : platform::WHITE);
   const int y = BAND * k;
   rightAligned(c, 40, y, std::to_string(k));
+  std::string row = std::to_string(k);
   for (int s = 1; s <= foundLoop.length; ++s) {
-    rightAligned(c, 80 * s, y, bracketed(foundLoop.steps[s].fromContact));
-    rightAligned(c, 80 * s + 40, y, std::to_string(foundLoop.steps[s].element));
+    const std::string contact = bracketed(foundLoop.steps[s].fromContact);
+    const std::string element = std::to_string(foundLoop.steps[s].element);
+    rightAligned(c, 80 * s, y, contact);
+    rightAligned(c, 80 * s + 40, y, element);
+    row.append(" ").append(contact).append(" ").append(element);
   }
+  lines.push_back(row);
   showPicture();
+  debugform->pictureShown("circuit added");
   tracePause("circuit added ");
 }
 
@@ -100,7 +111,13 @@ void traceMatrix(const std::string& caption) {
   platform::TCanvas& c = debugform->traceCanvas();
   setFont(c, 16);
   c.brush.style = platform::TBrushStyle::Clear;
-  for (int e = 1; e <= n; ++e) rightAligned(c, 60 * e, 0, heading(e));
+  std::vector<std::string>& lines = debugform->pictureLines;
+  lines.assign(1, std::string());
+  for (int e = 1; e <= n; ++e) {
+    rightAligned(c, 60 * e, 0, heading(e));
+    lines[0].append(heading(e)).append(" ");
+  }
+  lines[0].append("=");
   // "=" stands 30 pixels right of the last heading's left edge.
   const int lastHeading = c.textWidth(heading(n));
   c.textOut(60 * n - lastHeading + 30, 0, "=");
@@ -111,10 +128,18 @@ void traceMatrix(const std::string& caption) {
       c.brush.style = platform::TBrushStyle::Clear;
     }
     const int y = BAND * r;
-    for (int e = 1; e <= n; ++e) rightAligned(c, 60 * e, y, platform::formatGeneral15(equations[e][r]));
-    rightAligned(c, 60 * n + 160, y, platform::formatGeneral15(equations[0][r]));
+    std::string row;
+    for (int e = 1; e <= n; ++e) {
+      const std::string entry = platform::formatGeneral15(equations[e][r]);
+      rightAligned(c, 60 * e, y, entry);
+      row.append(entry).append(" ");
+    }
+    const std::string rhs = platform::formatGeneral15(equations[0][r]);
+    rightAligned(c, 60 * n + 160, y, rhs);
+    lines.push_back(row.append("= ").append(rhs));
   }
   showPicture();
+  debugform->pictureShown(caption);
   tracePause(caption);
 }
 

@@ -1,15 +1,29 @@
-// Fuzzes the network file reader. A file the reader rejects must leave the
-// network on screen exactly as it was; a file it accepts must leave tables
-// that hold no out-of-range number, no element on a free contact, and that
-// save and load back unchanged.
+// Fuzzes the network file reader and everything that reads what it
+// accepts. A file the reader rejects must leave the network on screen
+// exactly as it was; a file it accepts must leave tables that hold no
+// out-of-range number, no element on a free contact, and that save and load
+// back unchanged; then it goes through the window as an opened file does:
+// drawn, calculated (its fault marked or its results shown), reported as
+// text and JSON, written as a netlist and as a picture, all offscreen.
+#include <QApplication>
+#include <QJsonDocument>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
+#include "Unit1/Unit1.h"
+#include "Unit1/export_command.h"
+#include "Unit1/layers.h"
+#include "debug_unit/debug_unit.h"
 #include "io_unit/file_record.h"
 #include "io_unit/io_unit.h"
 #include "network_unit/network_unit.h"
+#include "report_unit/netlist.h"
+#include "report_unit/report.h"
+#include "report_unit/report_formats.h"
+#include "result_unit/result_unit.h"
 #include "tests/io/table_snapshot.h"
 
 using namespace network_unit;
@@ -79,6 +93,40 @@ void checkLoadedTables() {
   }
 }
 
+// The program's three windows, made once, never shown on a screen.
+struct Windows {
+  Windows() {
+    static int argc = 1;
+    static char name[] = "reader_fuzz";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = std::make_unique<QApplication>(argc, argv);
+    form = std::make_unique<Unit1::TForm1>();
+    trace = std::make_unique<debug_unit::Tdebugform>();
+    results = std::make_unique<result_unit::Tresultform>();
+  }
+  std::unique_ptr<QApplication> app;
+  std::unique_ptr<Unit1::TForm1> form;
+  std::unique_ptr<debug_unit::Tdebugform> trace;
+  std::unique_ptr<result_unit::Tresultform> results;
+};
+
+// The loaded network through everything that reads the tables.
+void throughTheProgram() {
+  static Windows windows;
+  Unit1::redrawNetwork();
+  windows.form->calcBtnClick();  // marks the fault, or leaves the solution
+  windows.form->currentBtnClick();  // the results window, when valid
+  const report_unit::TReport report = report_unit::collectReport(report_unit::calculate());
+  if (report_unit::textReport(report).empty()) fail("empty text report");
+  QJsonParseError error;
+  QJsonDocument::fromJson(QByteArray::fromStdString(report_unit::jsonReport(report)), &error);
+  if (error.error != QJsonParseError::NoError) fail("the JSON report does not parse");
+  if (report_unit::spiceNetlist("fuzz.vlt").empty()) fail("empty netlist");
+  if (Unit1::drawingPng().isEmpty()) fail("no picture");
+  if (result_unit::resultform->isVisible()) result_unit::resultform->hide();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -103,5 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fail("a saved network does not pass the reader's check");
   io_unit::decodeRecord();
   if (!same(Tables::capture(), loaded)) fail("save and load changed the network");
+
+  throughTheProgram();
   return 0;
 }

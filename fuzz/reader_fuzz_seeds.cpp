@@ -1,6 +1,8 @@
-// Writes a few valid network files into the folder given, as seeds for the
-// reader's fuzzing.
+// Writes the hand-made network files of the fuzz corpus (fuzz/corpus) into
+// the folder given: a few ordinary networks, and files the reader accepts
+// that the analysis, the reports and the picture must cope with.
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "io_unit/io_unit.h"
@@ -45,6 +47,53 @@ void holes() {
   groundContact = 59;
 }
 
+// The ground on a contact that no element uses and that is not stored.
+void groundOnFreeContact() {
+  loop();
+  groundContact = 42;
+}
+
+// Negative zero as a resistance and as a source's voltage.
+void negativeZero() {
+  clearNetwork();
+  add(ekVoltage, 1, 2, -0.0, "-0", 100, 100, 100, 300);
+  add(ekResistor, 2, 3, -0.0, "-0", 100, 300, 400, 300);
+  add(ekResistor, 3, 1, 1000.0, "1K", 400, 300, 100, 100);
+  groundContact = 1;
+}
+
+// Values near the largest double: currents and potentials overflow.
+void nearTheLargest() {
+  clearNetwork();
+  const double big = std::numeric_limits<double>::max();
+  add(ekVoltage, 1, 2, big, "1E308", 100, 100, 100, 300);
+  add(ekResistor, 2, 3, 1e-300, "1E-300", 100, 300, 400, 300);
+  add(ekVoltage, 3, 4, big, "1E308", 400, 300, 400, 100);
+  add(ekResistor, 4, 1, std::numeric_limits<double>::denorm_min(), "tiny", 400, 100, 100, 100);
+  groundContact = 2;
+}
+
+// Elements on the same two contacts: sources in parallel, a resistor in
+// parallel with a wire, two equal resistors.
+void parallel() {
+  clearNetwork();
+  add(ekVoltage, 1, 2, 5.0, "5", 100, 100, 100, 300);
+  add(ekVoltage, 1, 2, 9.0, "9", 100, 100, 100, 300);
+  add(ekResistor, 2, 3, 100.0, "100", 100, 300, 400, 300);
+  add(ekWire, 2, 3, 0.0, "", 100, 300, 400, 300);
+  add(ekResistor, 3, 1, 470.0, "470", 400, 300, 100, 100);
+  add(ekResistor, 1, 3, 470.0, "470", 100, 100, 400, 300);
+  groundContact = 3;
+}
+
+// The contact numbers at both ends of their range, on the drawing's edges.
+void extremes() {
+  clearNetwork();
+  add(ekResistor, 1, 60, 1.0, "1", 0, 0, 1000, 760);
+  add(ekVoltage, 60, 1, 1.0, "1", 1000, 760, 0, 0);
+  groundContact = 60;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,6 +107,11 @@ int main(int argc, char** argv) {
       {"loop", loop},
       {"full", full},
       {"holes", holes},
+      {"ground-on-free-contact", groundOnFreeContact},
+      {"negative-zero", negativeZero},
+      {"near-the-largest", nearTheLargest},
+      {"parallel", parallel},
+      {"extremes", extremes},
   };
   for (const auto& [name, build] : seeds) {
     build();

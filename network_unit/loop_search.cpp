@@ -12,6 +12,7 @@ std::uint8_t elementAvailable[MAX_ELEMENTS + 1];
 TLoop foundLoop;
 bool pruneLoopSearch = true;
 std::uint64_t nextElementCalls = 0;
+std::uint64_t shortestLoopSteps = 0;
 
 namespace {
 
@@ -77,6 +78,7 @@ bool findShortestLoop(std::uint8_t element) {
     ++distance;
     reached |= next;
     if (next & awayBit) break;
+    shortestLoopSteps += static_cast<std::uint64_t>(std::popcount(next));
     std::uint64_t grown = 0;
     std::uint32_t onLayer = 0;
     for (std::uint64_t set = next; set; set &= set - 1) {
@@ -91,6 +93,7 @@ bool findShortestLoop(std::uint8_t element) {
   // Only a strictly shorter loop replaces one retained before.
   if (foundLoop.length != 0 && length >= foundLoop.length) return false;
 
+  shortestLoopSteps += static_cast<std::uint64_t>(length);
   foundLoop.steps[1] = TLoopStep{home, away, element, +1};
   std::uint8_t c = away;
   for (int k = 2; k <= length; ++k) {

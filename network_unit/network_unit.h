@@ -104,6 +104,7 @@ bool findLoop(std::uint8_t element);
 // trying every path (same result, flags aside; no nextElement calls).
 extern bool pruneLoopSearch;             // default true
 extern std::uint64_t nextElementCalls;   // counts every nextElement call
+extern std::uint64_t shortestLoopSteps;  // contacts the direct search visits, and its loops' steps
 
 // ---- Equations and solution ----
 // equations[c][r]: column c (0 = right-hand side), row r (1..90).

@@ -1,6 +1,5 @@
 #include "report_unit/report_formats.h"
 
-#include <QString>
 #include <cmath>
 
 #include "platform/number_format.h"
@@ -76,14 +75,47 @@ std::string escaped(const std::string& utf8, bool inJson) {
 
 // A label's bytes are Latin-1, as the drawing shows them.
 std::string labelText(const std::string& label, bool inJson) {
-  return escaped(QString::fromLatin1(label.data(), static_cast<qsizetype>(label.size())).toUtf8().toStdString(),
-                 inJson);
+  std::string utf8;
+  for (const char c : label) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x80) {
+      utf8 += c;
+    } else {
+      utf8 += static_cast<char>(0xc0 | (u >> 6));
+      utf8 += static_cast<char>(0x80 | (u & 0x3f));
+    }
+  }
+  return escaped(utf8, inJson);
+}
+
+// The length of the UTF-8 sequence at s[i], or 0 where the bytes are no
+// UTF-8 (overlong forms and surrogates included).
+std::size_t sequenceLength(const std::string& s, std::size_t i) {
+  const auto at = [&s](std::size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
+  const unsigned lead = at(i);
+  if (lead < 0x80) return 1;
+  const std::size_t n = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3 : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+  if (n == 0) return 0;
+  // The second byte's range excludes overlong forms, surrogates and code
+  // points beyond U+10FFFF.
+  const unsigned second = at(i + 1);
+  const unsigned low = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
+  const unsigned high = lead == 0xed ? 0x9f : lead == 0xf4 ? 0x8f : 0xbf;
+  if (second < low || second > high) return 0;
+  for (std::size_t k = 2; k < n; ++k)
+    if ((at(i + k) & 0xc0) != 0x80) return 0;
+  return n;
 }
 
 // Any bytes as a JSON string; bytes that are no UTF-8 become U+FFFD.
 std::string jsonString(const std::string& bytes) {
-  return '"' + escaped(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toUtf8().toStdString(), true) +
-         '"';
+  std::string utf8;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t n = sequenceLength(bytes, i);
+    utf8 += n == 0 ? std::string("\xef\xbf\xbd") : bytes.substr(i, n);
+    i += n == 0 ? 1 : n;
+  }
+  return '"' + escaped(utf8, true) + '"';
 }
 
 std::string jsonNumber(double v) {

@@ -1,6 +1,8 @@
 #include "result_unit/result_unit.h"
 
+#include <QRect>
 #include <string>
+
 
 #include "network_unit/network_unit.h"
 #include "platform/bevel.h"
@@ -34,6 +36,13 @@ void line(platform::TCanvas& c, int x1, int y1, int x2, int y2) {
 
 void rightAligned(platform::TCanvas& c, int rightEdge, int row, const std::string& text) {
   c.textOut(rightEdge - c.textWidth(text) - GAP, ROW * row, text);
+}
+
+// Keeps what a cell shows for screen readers, row 1 being the first below
+// the headings.
+void shown(std::vector<TResultRow>& rows, int row, int column, const std::string& text) {
+  if (static_cast<int>(rows.size()) < row) rows.resize(static_cast<std::size_t>(row));
+  rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column)] = text;
 }
 
 const char* kindText(std::uint8_t kind) {
@@ -77,6 +86,7 @@ Tresultform::Tresultform()
     platform::TCanvas c(PaintBox1);
     c.copyRect(platform::TRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), table());
   };
+  makeTableAccessible();
 }
 
 // The table image is made on first use: most sessions never open the
@@ -130,17 +140,22 @@ void Tresultform::paintTables() {
 
   // One row per element; the contacts are named in the direction of flow.
   c.font.style = 0;
+  shownRows_.clear();
   for (int n = 1; n <= elementCount; ++n) {
     const TElement& e = elements[n];
     const double current = equations[0][n];
     const bool forward = current >= 0.0;
-    rightAligned(c, COLUMN_X[0], n, std::to_string(n));
-    rightAligned(c, COLUMN_X[1], n, kindText(e.kind));
-    rightAligned(c, COLUMN_X[2], n, e.text.str());
-    rightAligned(c, COLUMN_X[3], n, std::to_string(forward ? e.ctOut : e.ctIn));
     const platform::ScaledCurrent scaled = platform::scaledCurrent(current);
-    rightAligned(c, COLUMN_X[4], n, fittingNumber(c, 4, scaled.magnitude, scaled.unit));
-    rightAligned(c, COLUMN_X[5], n, std::to_string(forward ? e.ctIn : e.ctOut));
+    const std::string cells[6] = {std::to_string(n),
+                                  kindText(e.kind),
+                                  e.text.str(),
+                                  std::to_string(forward ? e.ctOut : e.ctIn),
+                                  fittingNumber(c, 4, scaled.magnitude, scaled.unit),
+                                  std::to_string(forward ? e.ctIn : e.ctOut)};
+    for (int i = 0; i < 6; ++i) {
+      rightAligned(c, COLUMN_X[i], n, cells[i]);
+      shown(shownRows_, n, i, cells[i]);
+    }
   }
 
   // Contact grid; its heavy lines stay grey.
@@ -160,11 +175,27 @@ void Tresultform::paintTables() {
   int row = 1;
   for (int k = 1; k <= MAX_CONTACTS; ++k) {
     if (!potentials[k].known) continue;
-    rightAligned(c, COLUMN_X[7], row, std::to_string(k));
-    rightAligned(c, COLUMN_X[8], row, fittingNumber(c, 8, potentials[k].voltage, ""));
+    const std::string number = std::to_string(k);
+    const std::string voltage = fittingNumber(c, 8, potentials[k].voltage, "");
+    rightAligned(c, COLUMN_X[7], row, number);
+    rightAligned(c, COLUMN_X[8], row, voltage);
+    shown(shownRows_, row, 6, number);
+    shown(shownRows_, row, 7, voltage);
     ++row;
   }
   c.release();
+}
+
+const char* Tresultform::heading(int column) {
+  return column < 6 ? ELEMENT_HEADINGS[column] : CONTACT_HEADINGS[column - 6];
+}
+
+QRect Tresultform::cellRect(int row, int column) {
+  // Column i of the nine edges ends at COLUMN_X[i]; the contact table's
+  // left edge (COLUMN_X[6]) is not a column of its own.
+  const int edge = column < 6 ? column : column + 1;
+  const int left = edge == 0 ? 0 : edge == 7 ? COLUMN_X[6] : COLUMN_X[edge - 1];
+  return QRect(left, ROW * (row + 1), COLUMN_X[edge] - left, ROW);
 }
 
 void showResults() {
@@ -179,6 +210,7 @@ void showResults() {
   f->activateWindow();
   f->paintTables();
   f->PaintBox1->update();
+  f->tableChanged();
 }
 
 void refreshResults() {

@@ -10,6 +10,7 @@ packages=(cmake g++ make qt6-base-dev libgl-dev fonts-liberation)
 if [ "$mode" = test ]; then
   packages+=(libgtest-dev libbenchmark-dev libgmp-dev ngspice libngspice0-dev
              xvfb xdotool x11-utils x11-xserver-utils libx11-dev twm imagemagick locales desktop-file-utils
+             dbus-daemon at-spi2-core python3-pyatspi
              shared-mime-info libglib2.0-bin libxml2-utils groff-base
              clang libclang-rt-14-dev)
 fi

@@ -12,6 +12,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 fail=0
 need() { [ -e "$prefix/$1" ] || { echo "missing after install: $1"; fail=1; }; }
 need bin/voltaro
+need libexec/voltaro-window
 need share/applications/voltaro.desktop
 need share/icons/hicolor/scalable/apps/voltaro.svg
 for s in 16 32 48 64 128 256; do need "share/icons/hicolor/${s}x${s}/apps/voltaro.png"; done
@@ -35,6 +36,21 @@ if command -v groff >/dev/null; then
   warnings=$(groff -man -ww -z "$prefix/share/man/man1/voltaro.1" 2>&1)
   [ -z "$warnings" ] || { echo "manual page: $warnings"; fail=1; }
 fi
+
+# The installed program finds its window program: --png runs there. And
+# --solve runs without it.
+network=$(mktemp)
+{ printf 'voltaro-circuit-dataV1.1'; head -c 976 /dev/zero; } >"$network"
+if ! env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/voltaro" --png "$network" "$network.png" ||
+  [ ! -s "$network.png" ]; then
+  echo "the installed voltaro does not draw with --png"
+  fail=1
+fi
+mv "$prefix/libexec/voltaro-window" "$prefix/libexec/away"
+solved=$("$prefix/bin/voltaro" --solve "$network" || true)  # 1: no elements
+mv "$prefix/libexec/away" "$prefix/libexec/voltaro-window"
+[ "$solved" = "no elements" ] || { echo "the installed voltaro does not solve on its own: $solved"; fail=1; }
+rm -f "$network" "$network.png"
 
 # The MIME database built from our package alone: a network file is known
 # by its signature without the extension, and by the extension alone.

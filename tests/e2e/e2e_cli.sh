@@ -78,10 +78,12 @@ xdo key ctrl+e
 wait_window EXPORT '^export$'
 timeout 10 xdotool windowfocus --sync "$EXPORT" >/dev/null 2>&1
 window_position "$EXPORT"
-settle "$WX" "$WY" "$WW" "$WH"
+# The dialog lies over the main window: the screen shows it, the main
+# window's own contents (what settle looks at inside its bounds) do not.
+MAIN='' settle "$WX" "$WY" "$WW" "$WH"
 xdo key ctrl+a
 xdo type --delay 30 "$WORK/files/exported"
-settle "$WX" "$WY" "$WW" "$WH"
+MAIN='' settle "$WX" "$WY" "$WW" "$WH"
 xdo key Return
 deadline=$((SECONDS + 10))
 while [ ! -s "$WORK/files/exported.png" ] || visible '^export$'; do

@@ -51,12 +51,6 @@ render_results() {
     die "--png $1 $2 --results failed"
 }
 
-stop_program() {
-  kill "$APP_PID" 2>/dev/null
-  wait "$APP_PID" 2>/dev/null
-  APP_PID=''
-}
-
 LIVE_X=1048 LIVE_Y=672  # on the box of "live results"
 
 start_x_server

@@ -38,6 +38,8 @@ HELP_PAGE=$(readlink -f "$HELP_PAGE")
 rm -f "$OUT/e2e-failure.png"
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/voltaro-e2e.XXXXXX") || exit 1
 XVFB_PID='' APP_PID='' XEV_PID='' WATCHDOG_PID=''
+# More processes of a scenario's own, ended with the others.
+EXTRA_PIDS=''
 # The time limits nest: every wait below gives up within 30 s, the watchdog
 # ends the scenario after E2E_SECONDS with a message, the X server and the
 # program end by themselves a little later even when the scenario is killed
@@ -51,10 +53,10 @@ log() { echo "e2e: [${SECONDS}s] $*"; }
 
 cleanup() {
   trap - EXIT INT TERM
-  for pid in $XEV_PID $APP_PID $XVFB_PID $WATCHDOG_PID; do
+  for pid in $XEV_PID $APP_PID $EXTRA_PIDS $XVFB_PID $WATCHDOG_PID; do
     kill "$pid" 2>/dev/null
   done
-  for pid in $XEV_PID $APP_PID $XVFB_PID; do
+  for pid in $XEV_PID $APP_PID $EXTRA_PIDS $XVFB_PID; do
     wait "$pid" 2>/dev/null
   done
   rm -rf "$WORK"
@@ -129,15 +131,19 @@ xdo() { timeout 20 xdotool "$@" || die "xdotool $* failed or hung"; }
 
 # Window ids that `xdotool search` finds, nothing when none matches; a search
 # that fails (no X server, a hang) fails the scenario rather than read as
-# "no such window".
+# "no such window". One retry: a window that vanishes during the search
+# makes it fail once.
 find_windows() {
   local found rc
-  found=$(timeout 20 xdotool search "$@" 2>"$WORK/search.err")
-  rc=$?
-  if [ $rc -gt 1 ] || { [ $rc = 1 ] && [ -s "$WORK/search.err" ]; }; then
-    die "xdotool search $* failed: $(head -c 200 "$WORK/search.err")"
-  fi
-  [ -z "$found" ] || echo "$found"
+  for _ in 1 2; do
+    found=$(timeout 20 xdotool search "$@" 2>"$WORK/search.err")
+    rc=$?
+    if [ $rc = 0 ] || { [ $rc = 1 ] && [ ! -s "$WORK/search.err" ]; }; then
+      [ -z "$found" ] || echo "$found"
+      return 0
+    fi
+  done
+  die "xdotool search $* failed: $(head -c 200 "$WORK/search.err")"
 }
 
 # The screen part x y w h as import arguments: taken from the main window
@@ -403,11 +409,18 @@ drag() {
   act "$what to be registered" $area -- mouseup 1
 }
 
-# Runs a file dialog of the program: clicks the button, types the path into
-# the dialog's file name field and confirms with Return.
-use_file_dialog() {  # button-x title path
+# Runs a file dialog of the program: clicks the button (or types its key,
+# as ctrl+s), types the path into the dialog's file name field and confirms
+# with Return.
+use_file_dialog() {  # button-x|key title path
   local button_x=$1 title=$2 path=$3 dialog
-  click_main "$button_x" 24
+  case $button_x in
+    ctrl+*)
+      timeout 10 xdotool windowfocus --sync "$MAIN" >/dev/null 2>&1
+      xdo key "$button_x"
+      ;;
+    *) click_main "$button_x" 24 ;;
+  esac
   wait_window dialog "^$title\$"
   window_position "$dialog"
   # The dialog and the room below it, where its completion list opens.
@@ -487,7 +500,10 @@ start_program() {
   (
     cd "$WORK/cwd" || exit 1
     unset XDG_CURRENT_DESKTOP DESKTOP_SESSION QT_QPA_PLATFORMTHEME QT_SCALE_FACTOR \
-      QT_SCREEN_SCALE_FACTORS QT_STYLE_OVERRIDE DBUS_SESSION_BUS_ADDRESS BROWSER
+      QT_SCREEN_SCALE_FACTORS QT_STYLE_OVERRIDE BROWSER
+    # A scenario with a session bus of its own (for a screen reader's
+    # accessibility bus) keeps it; none other reaches the program.
+    [ -n "${KEEP_SESSION_BUS:-}" ] || unset DBUS_SESSION_BUS_ADDRESS
     export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 PATH="$WORK/bin:$PATH" \
       XDG_RUNTIME_DIR="$WORK/runtime" XDG_CONFIG_HOME="$WORK/config" \
       XDG_CACHE_HOME="$WORK/cache" XDG_DATA_HOME="$WORK/data"

@@ -63,6 +63,16 @@ TEST_F(Conventions, FileNamesAreBytesFromArgumentToFile) {
   const Outcome netlist = shell("\"$VOLTARO\" --netlist \"$(printf 'caf\\351.vlt')\"");
   EXPECT_TRUE(netlist.out.startsWith("* Voltaro network caf\xe9.vlt\n")) << netlist.out.toStdString();
 
+  // JSON strings are Unicode: a byte that is no UTF-8 shows as U+FFFD there,
+  // a name that is UTF-8 stays as it is.
+  const Outcome lines = shell("cp net.vlt \"$(printf 'caf\\303\\251.vlt')\" && \"$VOLTARO\" --solve -f json "
+                              "\"$(printf 'caf\\351.vlt')\" \"$(printf 'caf\\303\\251.vlt')\"");
+  EXPECT_EQ(lines.status, 0) << lines.err.toStdString();
+  const QList<QByteArray> objects = lines.out.split('\n');
+  ASSERT_EQ(objects.size(), 3);
+  EXPECT_TRUE(objects[0].startsWith("{\"file\":\"caf\xef\xbf\xbd.vlt\",")) << objects[0].toStdString();
+  EXPECT_TRUE(objects[1].startsWith("{\"file\":\"caf\xc3\xa9.vlt\",")) << objects[1].toStdString();
+
   const Outcome png = shell("\"$VOLTARO\" --png net.vlt \"$(printf 'out\\377.png')\" && "
                             "test -s \"$(printf 'out\\377.png')\"");
   EXPECT_EQ(png.status, 0) << png.err.toStdString();

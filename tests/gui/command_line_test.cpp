@@ -45,7 +45,12 @@ struct CommandLine : Windows {
       env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     p.setProcessEnvironment(env);
     p.start(qEnvironmentVariable("VOLTARO_PROGRAM"), arguments);
-    p.waitForFinished(-1);
+    // A hung program fails this run instead of hanging the test.
+    if (!p.waitForFinished(60000)) {
+      ADD_FAILURE() << "voltaro " << arguments.join(' ').toStdString() << " did not finish within 60 s";
+      p.kill();
+      p.waitForFinished(5000);
+    }
     Outcome r;
     r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = p.readAllStandardOutput();
@@ -69,7 +74,8 @@ std::uint64_t bits(double v) {
   return b;
 }
 
-// A 5 V source shorted by two wires: no consistent solution.
+// A 5 V source shorted by two wires: no consistent solution, and why.
+const QByteArray kShortedReason = "voltage source 1 is shorted by wires 2, 3";
 void buildShortedSource() {
   using namespace network_unit;
   clearNetwork();
@@ -114,14 +120,7 @@ TEST_F(CommandLine, ExitStatusesAndMessages) {
   }
   write("short.vlt", QByteArray(999, 'v'));
 
-  const std::string reason = [] {
-    buildShortedSource();
-    network_unit::buildEquations();
-    network_unit::solveEquations();
-    return network_unit::circuitFaultReason();
-  }();
-  const QByteArray circuitError =
-      QByteArray::fromStdString("circuit error" + (reason.empty() ? "" : ": " + reason) + "\n");
+  const QByteArray circuitError = "circuit error: " + kShortedReason + "\n";
 
   const struct {
     QStringList arguments;
@@ -178,8 +177,16 @@ TEST_F(CommandLine, SolveGivesTheWindowsNumbers) {
   EXPECT_EQ(root["valid"], QJsonValue(true));
   EXPECT_TRUE(root["reason"].isNull());
   const QJsonArray elements = root["elements"].toArray();
+  ASSERT_EQ(network_unit::elementCount, 4);
   ASSERT_EQ(elements.size(), network_unit::elementCount);
   const char* const kinds[] = {"", "", "wire", "resistor", "voltage source"};
+  // The direction of flow, worked out by hand: the 10 V source (ctIn 1 is
+  // its positive terminal) drives 2 mA from contact 1 through the 1K (1 -> 3)
+  // and the 4K (3 -> 2) back into the source at 2; the floating resistor
+  // (4 -> 5) carries 0, which counts as flowing from ctOut to ctIn.
+  const struct {
+    int from, to;
+  } flow[] = {{}, {2, 1}, {1, 3}, {3, 2}, {5, 4}};
   for (int n = 1; n <= network_unit::elementCount; ++n) {
     SCOPED_TRACE("element " + std::to_string(n));
     const network_unit::TElement& e = network_unit::elements[n];
@@ -192,8 +199,8 @@ TEST_F(CommandLine, SolveGivesTheWindowsNumbers) {
     EXPECT_EQ(bits(o["value"].toDouble()), bits(e.value));
     EXPECT_EQ(o["label"].toString().toStdString(), e.text.str());
     EXPECT_EQ(bits(o["current"].toDouble()), bits(current));
-    EXPECT_EQ(o["from"].toInt(), current >= 0 ? e.ctOut : e.ctIn);
-    EXPECT_EQ(o["to"].toInt(), current >= 0 ? e.ctIn : e.ctOut);
+    EXPECT_EQ(o["from"].toInt(), flow[n].from);
+    EXPECT_EQ(o["to"].toInt(), flow[n].to);
   }
   const QJsonArray contacts = root["contacts"].toArray();
   ASSERT_EQ(contacts.size(), 5);
@@ -227,9 +234,6 @@ TEST_F(CommandLine, JsonOfAnInvalidCircuit) {
   buildShortedSource();
   const Outcome r = run({"--solve", save("shorted.vlt"), "-f", "json"});
   EXPECT_EQ(r.status, 1);
-  network_unit::buildEquations();
-  network_unit::solveEquations();
-  const std::string reason = network_unit::circuitFaultReason();
   const QJsonObject root = QJsonDocument::fromJson(r.out).object();
   EXPECT_EQ(root["valid"], QJsonValue(false));
   const QJsonArray elements = root["elements"].toArray();
@@ -239,11 +243,7 @@ TEST_F(CommandLine, JsonOfAnInvalidCircuit) {
   EXPECT_EQ(elements[0].toObject()["kind"].toString(), "voltage source");
   EXPECT_EQ(elements[0].toObject()["value"].toDouble(), 5.0);
   for (const QJsonValue& v : root["contacts"].toArray()) EXPECT_TRUE(v.toObject()["potential"].isNull());
-  if (reason.empty()) {
-    EXPECT_TRUE(root["reason"].isNull());
-  } else {
-    EXPECT_EQ(root["reason"].toString().toStdString(), reason);
-  }
+  EXPECT_EQ(root["reason"].toString().toUtf8(), kShortedReason);
 }
 
 TEST_F(CommandLine, NetlistIsTheExportedOne) {

@@ -6,12 +6,15 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QDir>
+#include <QScreen>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM") ||
-      std::string(std::getenv("QT_QPA_PLATFORM")) == "offscreen") {
+  const bool offscreen = !std::getenv("QT_QPA_PLATFORM") ||
+                         std::string(std::getenv("QT_QPA_PLATFORM")) == "offscreen";
+  if (offscreen) {
     const QString config = QDir::temp().filePath("voltaro-offscreen.json");
     QFile f(config);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -27,5 +30,12 @@ int main(int argc, char** argv) {
   // user's own.
   QStandardPaths::setTestModeEnabled(true);
   QApplication app(argc, argv);
+  // The window tests' positions are worked out for this screen: on another
+  // one (a configuration file not read) they would fail for the wrong reason.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (offscreen && (!screen || screen->geometry() != QRect(0, 0, 1920, 1080))) {
+    std::fprintf(stderr, "the offscreen test screen is not 1920 x 1080\n");
+    return 1;
+  }
   return RUN_ALL_TESTS();
 }

@@ -193,6 +193,13 @@ TEST(AnnotationLayout, NothingForAnInvalidCircuitAndTheSameForTheSameNetwork) {
 // ---- The layout against the plain drawing's pixels --------------------------
 
 struct OnTheDrawing : Drawing {
+  // Puts an element with its value into the tables, its ends on the
+  // contacts already there or on new ones.
+  static void place(std::uint8_t kind, double value, int x1, int y1, int x2, int y2) {
+    const std::uint8_t e = element(kind, x1, y1, x2, y2, kind == nu::ekWire ? "" : "v");
+    nu::elements[e].value = value;
+  }
+
   // Calculates the network in the tables and lays out its annotations with
   // the drawing's own text widths.
   static TAnnotationLayout layoutNow() {
@@ -258,21 +265,43 @@ verify::Network densestThirty() {
 TEST_F(OnTheDrawing, AnnotationsCoverNothingDrawnWhereverThereIsRoom) {
   struct Case {
     const char* name;
-    std::function<verify::Network()> make;
+    std::function<verify::Network()> make;  // empty: the tables are set up by `setUp`
+    std::function<void()> setUp;
   };
   const Case cases[] = {
       {"a source, resistors and a wire",
-       [] { return verify::networkFromText("V 1 2 10; R 2 3 1K; R 3 4 4K7; W 4 1; R 3 1 2K2; G 1"); }},
+       [] { return verify::networkFromText("V 1 2 10; R 2 3 1K; R 3 4 4K7; W 4 1; R 3 1 2K2; G 1"); }, {}},
       {"a grounded part and a floating one",
-       [] { return verify::networkFromText("V 1 2 5; R 2 3 1K; W 3 1; G 1; V 4 5 9; R 5 6 100; W 6 4"); }},
-      {"a bridge", [] { return verify::wheatstoneBridge(3); }},
-      {"the densest 30-element network", densestThirty},
+       [] { return verify::networkFromText("V 1 2 5; R 2 3 1K; W 3 1; G 1; V 4 5 9; R 5 6 100; W 6 4"); }, {}},
+      {"a bridge", [] { return verify::wheatstoneBridge(3); }, {}},
+      // Elements leave the contact at (300, 100) to the left, the right and
+      // downwards: the free places left next to it are above it, beside its
+      // number.
+      {"a T-junction",
+       {},
+       [] {
+         place(nu::ekVoltage, 10, 100, 300, 100, 100);
+         place(nu::ekResistor, 1000, 100, 100, 300, 100);
+         place(nu::ekResistor, 1000, 300, 100, 500, 100);
+         place(nu::ekResistor, 2000, 300, 100, 300, 300);
+         place(nu::ekWire, 0, 500, 100, 500, 300);
+         place(nu::ekWire, 0, 500, 300, 300, 300);
+         place(nu::ekWire, 0, 300, 300, 100, 300);
+         nu::groundContact = at(100, 300);
+       }},
+      {"the densest 30-element network", densestThirty, {}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    const verify::Network net = k.make();
-    std::string why;
-    ASSERT_TRUE(verify::drawNetwork(net, &why)) << why;
+    if (k.make) {
+      const verify::Network net = k.make();
+      std::string why;
+      ASSERT_TRUE(verify::drawNetwork(net, &why)) << why;
+    } else {
+      nu::clearNetwork();
+      nu::groundContact = 0;
+      k.setUp();
+    }
     const QImage plain = [] {
       Unit1::redrawNetwork();
       return Unit1::baseBitmap->image().copy();

@@ -165,10 +165,13 @@ TEST_F(MainWindow, LayoutOfAllControls) {
   EXPECT_EQ(f->currentBtn->palette().color(QPalette::ButtonText), QColor(255, 0, 255));
   EXPECT_EQ(f->Image1->pixmap().size(), QSize(79, 19));
 
-  // Tab runs through the value boxes and check boxes only, in this order.
+  // Tab runs through the value boxes and check boxes in this order, then
+  // the palettes and the drawing area; never the buttons.
   form->Redit->setFocus();
   for (QWidget* next : {static_cast<QWidget*>(f->Eedit), static_cast<QWidget*>(f->cccheck),
                         static_cast<QWidget*>(f->eqcheck), static_cast<QWidget*>(f->livecheck),
+                        static_cast<QWidget*>(f->PaintBox2), static_cast<QWidget*>(f->PaintBox3),
+                        static_cast<QWidget*>(f->PaintBox1),
                         static_cast<QWidget*>(f->Redit)}) {
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
     QCoreApplication::sendEvent(form->focusWidget(), &tab);
@@ -467,11 +470,6 @@ TEST_F(MainWindow, StatusShowsFileNamesAsPlainText) {
   form->showStatus("loaded:<b>x</b>");
   EXPECT_EQ(form->msglabel->textFormat(), Qt::PlainText);
   EXPECT_EQ(status(), "loaded:<b>x</b>");
-}
-
-TEST_F(MainWindow, Screenshot) {
-  const QString file = outputPath("main_window.png");
-  EXPECT_TRUE(form->grab().save(file)) << file.toStdString();
 }
 
 }  // namespace

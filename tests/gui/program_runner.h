@@ -42,8 +42,12 @@ inline Outcome runProgram(const QString& program, const ProgramRun& run) {
   p.start(program, run.arguments);
   if (!run.input.isEmpty()) p.write(run.input);
   p.closeWriteChannel();
-  if (!p.waitForFinished(60000)) p.kill();
-  p.waitForFinished(-1);
+  // A hung program fails the test instead of hanging it.
+  if (!p.waitForFinished(60000)) {
+    ADD_FAILURE() << "the program did not finish within 60 s: " << run.arguments.join(' ').toStdString();
+    p.kill();
+    p.waitForFinished(5000);
+  }
   Outcome r;
   r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   r.out = p.readAllStandardOutput();

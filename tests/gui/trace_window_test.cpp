@@ -15,7 +15,6 @@
 #include "network/network_builder.h"
 #include "pause_driver.h"
 #include "platform/canvas.h"
-#include "platform/number_format.h"
 #include "platform/paint_box.h"
 #include "window_fixture.h"
 
@@ -487,33 +486,6 @@ TEST_F(TraceWindow, RepaintShowsTheKeptMatrixPicture) {
   ASSERT_FALSE(kept.isNull());
   EXPECT_EQ(repainted, kept);
   EXPECT_EQ(driver.pauses[1].text, matrixStop("Gauss-Jordan sweep down"));
-}
-
-TEST(GeneralFormat, FifteenSignificantDigits) {
-  const struct {
-    double value;
-    const char* text;
-  } cases[] = {
-      {0.1, "0.1"},
-      {1.0 / 3.0, "0.333333333333333"},
-      {2.0 / 3.0, "0.666666666666667"},
-      {-2.0, "-2"},
-      {0.0001, "0.0001"},
-      {0.00012345, "0.00012345"},
-      {1e-5, "1E-5"},
-      {-1.5e-7, "-1.5E-7"},
-      {2.5e20, "2.5E20"},
-      {0.0, "0"},
-      {-0.0, "0"},
-      {10.0, "10"},
-      {-0.2, "-0.2"},
-      {999999999999999.0, "999999999999999"},
-      {1e15, "1E15"},
-      {123456789012345678.0, "1.23456789012346E17"},
-      {999999999999999.9, "1E15"},  // rounds up to 16 digits
-      {1.0000000000000002, "1"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(platform::formatGeneral15(c.value), c.text) << c.value;
 }
 
 }  // namespace

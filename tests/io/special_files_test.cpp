@@ -2,6 +2,7 @@
 // at once instead of waiting on a pipe that nobody serves.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -45,6 +46,16 @@ class SpecialFiles : public IoTest {
     IoTest::SetUp();
     ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
     ASSERT_EQ(::symlink("pipe", path("link").c_str()), 0);
+    // Devices of the test's own in its folder (as root, which CI is), so
+    // that a save that replaced its target could never replace the
+    // machine's /dev/null. Without the right to make them, the machine's
+    // devices are safe to try: their folder is not writable then.
+    for (const auto& [name, minor] : {std::pair{"null", 3u}, std::pair{"zero", 5u}}) {
+      if (::mknod(path(name).c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0)
+        devices.emplace_back(path(name), name);
+      else if (::geteuid() != 0 && std::filesystem::is_character_file("/dev/" + std::string(name)))
+        devices.emplace_back("/dev/" + std::string(name), name);
+    }
     buildSampleNetwork();
     setPotentials();
     before = Tables::capture();
@@ -53,11 +64,18 @@ class SpecialFiles : public IoTest {
   std::vector<std::pair<std::string, std::string>> targets() const {
     std::vector<std::pair<std::string, std::string>> t = {{path("pipe"), "pipe"},
                                                           {path("link"), "link"}};
-    for (const char* device : {"/dev/null", "/dev/zero"})
-      if (std::filesystem::is_character_file(device))
-        t.emplace_back(device, std::string(device).substr(5));
+    t.insert(t.end(), devices.begin(), devices.end());
     return t;
   }
+  // The names in the test's folder: the pipe, the link and the devices made there.
+  std::vector<std::string> madeFiles() const {
+    std::vector<std::string> names = {"link", "pipe"};
+    for (const auto& [target, name] : devices)
+      if (target == path(name)) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::vector<std::pair<std::string, std::string>> devices;
   Tables before;
 };
 
@@ -96,5 +114,6 @@ TEST_F(SpecialFiles, SaveWritesOnlyRegularOrNewFiles) {
   }
   EXPECT_TRUE(std::filesystem::is_fifo(path("pipe")));
   EXPECT_EQ(std::filesystem::read_symlink(path("link")), "pipe");
-  EXPECT_EQ(folderListing(), (std::vector<std::string>{"link", "pipe"}));
+  for (const auto& [target, name] : devices) EXPECT_TRUE(std::filesystem::is_character_file(target)) << target;
+  EXPECT_EQ(folderListing(), madeFiles());
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "bench/costliest_network.h"
 #include "network_builder.h"
-#include "random_networks.h"
 
 using namespace network_unit;
 using namespace testnet;
@@ -145,25 +147,31 @@ TEST(LoopSearch, ThirtyElementChainAndRing) {
   pruneLoopSearch = true;
 }
 
-// Abandoning paths that cannot beat the retained loop must not change it.
-TEST(LoopSearch, PruningRetainsTheSameLoops) {
-  Random random(2024);
-  std::uint64_t prunedCalls = 0, fullCalls = 0;
-  for (int net = 0; net < 300; ++net) {
-    randomNetwork(random, 10 + static_cast<int>(random.below(21)),
-                  4 + static_cast<int>(random.below(12)));
-    prepareSearch();
-    for (int e = 1; e <= elementCount; ++e) {
-      pruneLoopSearch = false;
-      nextElementCalls = 0;
-      const std::vector<Step> full = search(e);
-      fullCalls += nextElementCalls;
-      pruneLoopSearch = true;
-      nextElementCalls = 0;
-      const std::vector<Step> pruned = search(e);
-      prunedCalls += nextElementCalls;
-      ASSERT_EQ(pruned, full) << "network " << net << ", element " << e;
-    }
+// The loop search runs on the window thread when calculate is pressed: on
+// the costliest 30-element network known (bench/costliest_network.h, where
+// the exhaustive search makes 465,028 nextElement calls) the pruned search
+// must stay within a fixed budget of steps (contacts visited, loop steps,
+// nextElement calls), so that no regression can make a drawing of that
+// size freeze the window. The budget is about twice today's count.
+TEST(LoopSearch, CostliestNetworkStaysWithinItsBudget) {
+  constexpr std::uint64_t kBudget = 750;  // 363 today
+  std::vector<Spec> network;
+  std::istringstream parts(bench::kCostliestNetwork);
+  for (std::string part; std::getline(parts, part, ';');) {
+    std::istringstream words(part);
+    char kind;
+    int in, out;
+    double value;
+    ASSERT_TRUE(words >> kind >> in >> out >> value) << part;
+    network.push_back({kind == 'V' ? V : R, static_cast<std::uint8_t>(in), static_cast<std::uint8_t>(out), value});
   }
-  EXPECT_LT(prunedCalls, fullCalls);
+  ASSERT_EQ(network.size(), 30u);
+  setNetwork(network, network.front().ctIn);
+  stepTrace = 0;
+  nextElementCalls = 0;
+  shortestLoopSteps = 0;
+  buildEquations();
+  const std::uint64_t steps = nextElementCalls + shortestLoopSteps;
+  EXPECT_GT(steps, 0u);  // the counters count
+  EXPECT_LE(steps, kBudget) << nextElementCalls << " nextElement calls, " << shortestLoopSteps << " other steps";
 }

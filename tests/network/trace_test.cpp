@@ -90,8 +90,8 @@ TEST_F(Trace, NothingWithoutSinkOrFlag) {
   calculateTraced(false, false);
   EXPECT_TRUE(sink.calls.empty());
   installTraceSink(nullptr);
-  EXPECT_EQ(traceSink(), nullptr);
   calculateTraced(true, true);  // no display installed: runs untraced
+  EXPECT_TRUE(sink.calls.empty());
   EXPECT_TRUE(circuitValid);
   EXPECT_EQ(current(2), 2.0);
 }

@@ -6,6 +6,7 @@
 #include "verify/analysis_check.h"
 #include "verify/network_generator.h"
 #include "verify/ngspice_runner.h"
+#include "verify/spice_agreement.h"
 #include "verify/test_scale.h"
 
 using namespace verify;
@@ -84,7 +85,7 @@ TEST(AnalysisAgainstNgspice, GeneratedNetworks) {
   if (!ngspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
   std::vector<SpiceCircuit> circuits;
   std::vector<std::string> names;
-  std::vector<std::vector<double>> currents, potentials;
+  std::vector<CircuitValues> ours;
   std::vector<std::vector<bool>> known;
   std::vector<bool> valid;
   const auto& fams = families();
@@ -98,14 +99,9 @@ TEST(AnalysisAgainstNgspice, GeneratedNetworks) {
     circuits.push_back(spiceCircuitFromTables());
     names.push_back(net.family + " seed " + std::to_string(seed) + "\n" + describeTables());
     valid.push_back(nu::circuitValid != 0);
-    currents.emplace_back(nu::elementCount + 1, 0.0);
-    for (int e = 1; e <= nu::elementCount; ++e) currents.back()[static_cast<std::size_t>(e)] = nu::equations[0][e];
-    potentials.emplace_back(nu::MAX_CONTACTS + 1, 0.0);
+    ours.push_back(valuesFromTables());
     known.emplace_back(nu::MAX_CONTACTS + 1, false);
-    for (int c = 1; c <= nu::MAX_CONTACTS; ++c) {
-      potentials.back()[static_cast<std::size_t>(c)] = nu::potentials[c].voltage;
-      known.back()[static_cast<std::size_t>(c)] = nu::potentials[c].known != 0;
-    }
+    for (int c = 1; c <= nu::MAX_CONTACTS; ++c) known.back()[static_cast<std::size_t>(c)] = nu::potentials[c].known != 0;
   }
   std::vector<SpiceResult> spice;
   std::string message;
@@ -115,19 +111,9 @@ TEST(AnalysisAgainstNgspice, GeneratedNetworks) {
     ASSERT_EQ(valid[i], spice[i].ok) << names[i];
     if (!valid[i] || !circuits[i].wellConditioned) continue;
     ++compared;
-    double maxI = 0.0, maxU = 0.0;
-    for (int e = 1; e <= circuits[i].elements; ++e) maxI = std::max(maxI, std::abs(spice[i].current[static_cast<std::size_t>(e)]));
-    for (int c : circuits[i].groundedContacts) maxU = std::max(maxU, std::abs(spice[i].potential[static_cast<std::size_t>(c)]));
-    for (int e = 1; e <= circuits[i].elements; ++e)
-      EXPECT_NEAR(currents[i][static_cast<std::size_t>(e)], spice[i].current[static_cast<std::size_t>(e)],
-                  1e-6 * maxI + circuits[i].currentFloor)
-          << "element " << e << " of " << names[i];
-    for (int c : circuits[i].groundedContacts) {
+    for (int c : circuits[i].groundedContacts)
       EXPECT_TRUE(known[i][static_cast<std::size_t>(c)]) << "contact " << c << " of " << names[i];
-      EXPECT_NEAR(potentials[i][static_cast<std::size_t>(c)], spice[i].potential[static_cast<std::size_t>(c)],
-                  1e-6 * maxU + circuits[i].potentialFloor)
-          << "contact " << c << " of " << names[i];
-    }
+    expectAgreement(circuits[i], spice[i], ours[i], names[i]);
   }
   std::printf("[ info     ] %d networks, %d valid and compared with ngspice\n", count, compared);
   EXPECT_GT(compared, count / 4);

@@ -6,6 +6,7 @@
 #include "verify/exact_solver.h"
 #include "verify/network_generator.h"
 #include "verify/ngspice_runner.h"
+#include "verify/spice_agreement.h"
 #include "verify/test_scale.h"
 
 using namespace verify;
@@ -99,15 +100,10 @@ TEST(ExactSolver, AgreesWithNgspice) {
     ASSERT_EQ(spice[i].ok, exact[i].valid) << names[i];
     if (!exact[i].valid || !circuits[i].wellConditioned) continue;
     ++valid;
-    double maxI = 0.0, maxU = 0.0;
-    for (int e = 1; e <= circuits[i].elements; ++e) maxI = std::max(maxI, std::abs(d(exact[i].current[static_cast<std::size_t>(e)])));
-    for (int c : circuits[i].groundedContacts) maxU = std::max(maxU, std::abs(d(exact[i].potential[static_cast<std::size_t>(c)])));
-    for (int e = 1; e <= circuits[i].elements; ++e)
-      EXPECT_NEAR(spice[i].current[static_cast<std::size_t>(e)], d(exact[i].current[static_cast<std::size_t>(e)]), 1e-6 * maxI + circuits[i].currentFloor)
-          << "element " << e << " of " << names[i];
-    for (int c : circuits[i].groundedContacts)
-      EXPECT_NEAR(spice[i].potential[static_cast<std::size_t>(c)], d(exact[i].potential[static_cast<std::size_t>(c)]), 1e-6 * maxU + circuits[i].potentialFloor)
-          << "contact " << c << " of " << names[i];
+    CircuitValues rounded;
+    for (const mpq_class& q : exact[i].current) rounded.current.push_back(d(q));
+    for (const mpq_class& q : exact[i].potential) rounded.potential.push_back(d(q));
+    expectAgreement(circuits[i], spice[i], rounded, names[i]);
   }
   std::printf("[ info     ] %d networks, %d valid and compared with ngspice\n", count, valid);
   EXPECT_GT(valid, count / 4);

@@ -10,8 +10,9 @@ using namespace verify;
 
 namespace {
 
-// The generator reads texts as the value boxes do; its networks are only
-// worth as much as this conversion.
+// The generator reads texts with the value boxes' own conversion; its
+// networks are only worth as much as that. The expectations are worked out
+// by hand: what a user types, and what the boxes refuse when pasted.
 TEST(TypedValues, ConvertAsTheValueBoxes) {
   struct Case {
     const char* text;
@@ -24,7 +25,15 @@ TEST(TypedValues, ConvertAsTheValueBoxes) {
       {"K", true, true, 0.0},          {"0", true, true, 0.0},       {"", true, false, 0.0},
       {"99999K", true, true, 99999000.0}, {"0.0001", true, true, 0.0001}, {"K5", true, true, 500.0},
       {"12K", true, true, 12000.0},    {".", false, true, 0.0},      {"10.", false, true, 10.0},
-      {"999999", false, true, 999999.0}, {"", false, false, 0.0},    {"1.5", false, true, 1.5}};
+      {"999999", false, true, 999999.0}, {"", false, false, 0.0},    {"1.5", false, true, 1.5},
+      // Pasted: a negative resistance is refused, a negative voltage is not;
+      // blanks round a number are allowed, so is an exponent.
+      {"-5", true, false, 0.0},        {"-5", false, true, -5.0},    {" 12 ", false, true, 12.0},
+      {"1e3", true, true, 1000.0},     {"2.5E-3", false, true, 0.0025},
+      // Not numbers, or too large for a double (also after the K's factor).
+      {"inf", true, false, 0.0},       {"nan", false, false, 0.0},   {"0x10", false, false, 0.0},
+      {"1e400", false, false, 0.0},    {"2K0e305", true, false, 0.0}, {"1,5", false, false, 0.0},
+      {"4K7K", true, false, 0.0},      {"1.2.3", false, false, 0.0}};
   for (const Case& c : cases) {
     const TypedValue v = c.resistor ? resistorFromText(c.text) : voltageFromText(c.text);
     EXPECT_EQ(v.ok, c.ok) << c.text;

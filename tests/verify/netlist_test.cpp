@@ -13,6 +13,7 @@
 #include "report_unit/netlist.h"
 #include "verify/network_generator.h"
 #include "verify/ngspice_runner.h"
+#include "verify/spice_agreement.h"
 #include "verify/test_scale.h"
 
 using namespace verify;
@@ -80,7 +81,7 @@ TEST(Netlist, NgspiceAgreesOnGeneratedNetworks) {
   if (!ngspiceAvailable()) GTEST_SKIP() << "ngspice is not installed";
   std::vector<SpiceCircuit> circuits;
   std::vector<std::string> names;
-  std::vector<std::vector<double>> currents, potentials;
+  std::vector<CircuitValues> ours;
   const auto& fams = families();
   const int count = scaled(200);
   for (int i = 0; i < count; ++i) {
@@ -102,28 +103,14 @@ TEST(Netlist, NgspiceAgreesOnGeneratedNetworks) {
     }
     circuits.push_back(sc);
     names.push_back(net.family + " seed " + std::to_string(seed) + "\n" + describeTables() + sc.netlist);
-    currents.emplace_back(nu::elementCount + 1, 0.0);
-    for (int e = 1; e <= nu::elementCount; ++e) currents.back()[static_cast<std::size_t>(e)] = nu::equations[0][e];
-    potentials.emplace_back(nu::MAX_CONTACTS + 1, 0.0);
-    for (int c = 1; c <= nu::MAX_CONTACTS; ++c) potentials.back()[static_cast<std::size_t>(c)] = nu::potentials[c].voltage;
+    ours.push_back(valuesFromTables());
   }
   std::vector<SpiceResult> spice;
   std::string message;
   ASSERT_TRUE(runNgspice(circuits, spice, message)) << message;
   for (std::size_t i = 0; i < circuits.size(); ++i) {
-    const SpiceCircuit& sc = circuits[i];
     ASSERT_TRUE(spice[i].ok) << "ngspice found no operating point for " << names[i];
-    double maxI = 0.0, maxU = 0.0;
-    for (int e = 1; e <= sc.elements; ++e) maxI = std::max(maxI, std::abs(spice[i].current[static_cast<std::size_t>(e)]));
-    for (int c : sc.groundedContacts) maxU = std::max(maxU, std::abs(spice[i].potential[static_cast<std::size_t>(c)]));
-    for (int e = 1; e <= sc.elements; ++e)
-      EXPECT_NEAR(currents[i][static_cast<std::size_t>(e)], spice[i].current[static_cast<std::size_t>(e)],
-                  1e-6 * maxI + sc.currentFloor)
-          << "element " << e << " of " << names[i];
-    for (int c : sc.groundedContacts)
-      EXPECT_NEAR(potentials[i][static_cast<std::size_t>(c)], spice[i].potential[static_cast<std::size_t>(c)],
-                  1e-6 * maxU + sc.potentialFloor)
-          << "contact " << c << " of " << names[i];
+    expectAgreement(circuits[i], spice[i], ours[i], names[i]);
   }
   std::printf("[ info     ] %d networks, %zu valid and compared with ngspice\n", count, circuits.size());
   EXPECT_GT(circuits.size(), static_cast<std::size_t>(count / 4));

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "network_unit/network_unit.h"
+#include "platform/value_text.h"
 
 namespace nu = network_unit;
 
@@ -18,16 +19,6 @@ namespace verify {
 
 namespace {
 
-// The number conversion of the value boxes: "." as decimal point, a lone
-// point is 0, a trailing point ends the number.
-TypedValue convert(const std::string& text) {
-  if (text.empty()) return {};
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (text == ".") return {true, 0.0};
-  if (end == text.c_str() || *end != '\0') return {};
-  return {true, v};
-}
 
 int uniform(Rng& rng, int lo, int hi) {
   return std::uniform_int_distribution<int>(lo, hi)(rng);
@@ -56,21 +47,18 @@ std::string randomDigits(Rng& rng, char sep) {
 
 }  // namespace
 
+// The value boxes' own reading.
 TypedValue resistorFromText(const std::string& text) {
-  if (text.empty()) return {};
-  std::string t = text;
-  double factor = 1.0;
-  const auto k = t.find('K');
-  if (k != std::string::npos) {
-    t[k] = '.';
-    factor = 1000.0;
-  }
-  TypedValue v = convert(t);
-  if (v.ok) v.value = v.value * factor;
+  TypedValue v;
+  v.ok = platform::resistorFromText(text, v.value);
   return v;
 }
 
-TypedValue voltageFromText(const std::string& text) { return convert(text); }
+TypedValue voltageFromText(const std::string& text) {
+  TypedValue v;
+  v.ok = platform::voltageFromText(text, v.value);
+  return v;
+}
 
 std::string randomResistorText(Rng& rng) {
   static const std::vector<std::string> everyday = {

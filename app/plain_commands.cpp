@@ -3,17 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QApplication>
-#include <QByteArray>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
 #include <functional>
 
-#include "Unit1/Unit1.h"
-#include "Unit1/export_command.h"
-#include "Unit1/layers.h"
-#include "Unit1/live_results.h"
 #include "app/messages.h"
 #include "io_unit/file_access.h"
 #include "io_unit/io_unit.h"
@@ -100,13 +93,13 @@ std::vector<std::string> outputsOf(const TCommandLine& c) {
 }
 
 // Writes one output; false after saying why.
-bool written(const std::string& out, const QByteArray& bytes) {
+bool written(const std::string& out, const std::string& bytes) {
   if (isStandard(out)) {
-    printOut(bytes.toStdString());
+    printOut(bytes);
     return true;
   }
-  if (io_unit::writeFileSafely(out, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                               static_cast<int>(bytes.size())))
+  if (!bytes.empty() && io_unit::writeFileSafely(out, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                                 static_cast<int>(bytes.size())))
     return true;
   complain(shown(out) + ": write error");
   return false;
@@ -137,9 +130,13 @@ int solve(const TCommandLine& c) {
   return status;
 }
 
+std::string netlist() { return report_unit::spiceNetlist(io_unit::fileName); }
+
+}  // namespace
+
 // The commands that turn each file into one output: its bytes, made from
 // the loaded network, go to OUT, standard output or --output-dir.
-int writeEach(const TCommandLine& c, const std::function<QByteArray()>& make) {
+int writeEach(const TCommandLine& c, const std::function<std::string()>& make) {
   const std::vector<std::string> outputs = outputsOf(c);
   if (outputs.empty()) return EXIT_TROUBLE;
   int status = EXIT_VALID;
@@ -148,48 +145,8 @@ int writeEach(const TCommandLine& c, const std::function<QByteArray()>& make) {
   return status;
 }
 
-QByteArray netlist() { return QByteArray::fromStdString(report_unit::spiceNetlist(io_unit::fileName)); }
 
-// The picture is the main window's own drawing area after it loaded the
-// file, only never shown; its fonts and pixels are the window's.
-QByteArray picture() {
-  Unit1::redrawNetwork();
-  return Unit1::drawingPng();
-}
-
-// With --results the pictures show the live results, as the window with
-// its box ticked: every redraw calculates the network first. A network
-// without a valid circuit is a circuit error.
-int pictures(const TCommandLine& c) {
-  if (!c.results) return writeEach(c, picture);
-  Unit1::showLiveResults(true);
-  bool invalid = false;
-  const int status = writeEach(c, [&invalid] {
-    const QByteArray bytes = picture();
-    invalid = invalid || !Unit1::liveLayoutValid();
-    return bytes;
-  });
-  return std::max(status, invalid ? EXIT_CIRCUIT_ERROR : EXIT_VALID);
-}
-
-// The main window, never shown, for the commands that draw. Needs no
-// display.
-int withHiddenWindow(char** argv, const std::function<int()>& command) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Qt looks up the session's runtime folder while it starts and warns
-  // where there is none (cron, ssh); a private one for this run keeps a
-  // successful command silent. It outlives the application object.
-  QTemporaryDir runtimeDir;
-  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeDir.isValid())
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
-  // Qt sees the program's name alone: the files are ours.
-  int qtArgc = 1;
-  QApplication app(qtArgc, argv);
-  Unit1::TForm1 form1;
-  return command();
-}
-
-int run(const TCommandLine& c, char** argv) {
+int runPlainCommand(const TCommandLine& c) {
   switch (c.mode) {
     case Mode::Help:
     case Mode::HelpAll: printOut(helpText(c.mode == Mode::HelpAll)); return EXIT_VALID;
@@ -197,17 +154,8 @@ int run(const TCommandLine& c, char** argv) {
     case Mode::Error: complain(c.error + "; try 'voltaro --help'"); return EXIT_TROUBLE;
     case Mode::Solve: return solve(c);
     case Mode::Netlist: return writeEach(c, netlist);
-    case Mode::Png: return withHiddenWindow(argv, [&c] { return pictures(c); });
-    case Mode::Window: break;
+    default: return EXIT_TROUBLE;  // runsWithoutQt() said no
   }
-  return EXIT_TROUBLE;
-}
-
-}  // namespace
-
-int runCommand(const TCommandLine& c, char** argv) {
-  const int status = run(c, argv);
-  return finishOutput() ? status : EXIT_TROUBLE;
 }
 
 }  // namespace app
