@@ -36,6 +36,7 @@
 #include "platform/paint_box.h"
 #include "platform/scale.h"
 #include "platform/window_place.h"
+#include "recovery_unit/recovery_unit.h"
 #include "result_unit/result_unit.h"
 
 namespace Unit1 {
@@ -314,6 +315,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     calculationAbandoned_ = true;
     debug_unit::stopTrace();
   }
+  recovery_unit::keeper.normalEnd();
   QWidget::closeEvent(event);
 }
 
@@ -341,6 +343,7 @@ void TForm1::clearBtnClick() {
   // An empty drawing has nothing to lose, as at start; undo brings the old
   // one back (and with it the question before closing).
   history_unit::history.markSaved();
+  recovery_unit::keeper.networkSaved();
   showModified();
 }
 
@@ -417,7 +420,10 @@ void TForm1::editBtnClick(QAbstractButton* button) {
 bool TForm1::saveCommand() {
   io_unit::saveNetwork();
   setWindowTitle(QStringLiteral("Voltaro:") + fromLocal(io_unit::fileName));
-  if (io_unit::saveSucceeded) history_unit::history.markSaved();
+  if (io_unit::saveSucceeded) {
+    history_unit::history.markSaved();
+    recovery_unit::keeper.networkSaved();
+  }
   showModified();
   return io_unit::saveSucceeded;
 }
@@ -445,6 +451,7 @@ void TForm1::showHistoryStep(const history_unit::TStep* step, bool undone) {
 }
 
 void TForm1::networkChanged() {
+  recovery_unit::keeper.networkChanged();
   showModified();
   liveNetworkChanged();
   announceDrawing(this);

@@ -105,6 +105,12 @@ bool findLoop(std::uint8_t element);
 extern bool pruneLoopSearch;             // default true
 extern std::uint64_t nextElementCalls;   // counts every nextElement call
 extern std::uint64_t shortestLoopSteps;  // contacts the direct search visits, and its loops' steps
+// How many calculations the certificate of the fast result answered, and
+// how many went to the exact path instead; with certifyFastResult false
+// every calculation takes the exact path (same values, more time).
+extern std::uint64_t certifiedCount;
+extern std::uint64_t exactCount;
+extern bool certifyFastResult;  // default true
 
 // ---- Equations and solution ----
 // equations[c][r]: column c (0 = right-hand side), row r (1..90).
