@@ -37,6 +37,7 @@
 #include "platform/paint_box.h"
 #include "platform/scale.h"
 #include "platform/window_place.h"
+#include "recovery_unit/recovery_unit.h"
 #include "result_unit/result_unit.h"
 
 namespace Unit1 {
@@ -317,6 +318,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     calculationAbandoned_ = true;
     debug_unit::stopTrace();
   }
+  recovery_unit::keeper.normalEnd();
   QWidget::closeEvent(event);
 }
 
@@ -329,6 +331,8 @@ void TForm1::clearBtnClick() {
   if (!endFaultMark()) redrawNetwork();
   // The caption names no file: the empty drawing belongs to none.
   recordFileChange("clear", before, {io_unit::fileName, std::string(), false});
+  // An empty drawing has nothing to lose, as at start.
+  recovery_unit::keeper.networkSaved();
   showCaption();
 }
 
@@ -459,7 +463,7 @@ QFileDialog* TForm1::ExportDialog() {
     exportDialog_ = platform::newFileDialog(this, QStringLiteral("export"));
     exportDialog_->setAcceptMode(QFileDialog::AcceptSave);
     exportDialog_->setFileMode(QFileDialog::AnyFile);
-    exportDialog_->setNameFilters({QString::fromLatin1(PNG_FILTER), QString::fromLatin1(NETLIST_FILTER)});
+    exportDialog_->setNameFilters(exportFilters());
     // The chosen type's extension is added to the name after the dialog
     // (exportFormatFor), so the question before replacing a file is asked
     // after that, about the file that will be written.

@@ -10,6 +10,7 @@
 
 #include "history_unit/history_unit.h"
 #include "io_unit/io_unit.h"
+#include "recovery_unit/recovery_file.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -106,6 +107,9 @@ class TForm1 : public QWidget, public io_unit::FileDialogs {
   // history, redrawing the whole network; the results stay as they are.
   void undoCommand();
   void redoCommand();
+  // Replaces the network with one kept for recovery, as one step in the
+  // history; it stays modified (see recovery_question.cpp).
+  void restoreNetwork(const recovery_unit::TRecoveryContent& content);
   // What "save" does after its button went down: the dialog, starting at
   // the network's file, then the write; true when the file was written.
   bool saveCommand();

@@ -14,6 +14,7 @@
 #include "Unit1/layers.h"
 #include "Unit1/live_results.h"
 #include "Unit1/pointer_editing.h"
+#include "recovery_unit/recovery_unit.h"
 
 namespace Unit1 {
 
@@ -47,6 +48,7 @@ QString captionText() {
 void TForm1::showCaption() { setWindowTitle(captionText()); }
 
 void TForm1::networkChanged() {
+  recovery_unit::keeper.networkChanged();
   showCaption();
   liveNetworkChanged();
   announceDrawing(this);
@@ -76,10 +78,12 @@ bool TForm1::saveToNetworkFile() {
 
 bool TForm1::saveTo(const std::string& path) {
   showStatus(io_unit::saveNetworkTo(path));
-  if (io_unit::saveSucceeded)
+  if (io_unit::saveSucceeded) {
     hu::history.fileSaved(fileJustUsed());
-  else
+    recovery_unit::keeper.networkSaved();
+  } else {
     fileNamedOnly(false);
+  }
   showCaption();
   return io_unit::saveSucceeded;
 }

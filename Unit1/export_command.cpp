@@ -9,6 +9,8 @@
 
 #include "Unit1/Unit1.h"
 #include "Unit1/layers.h"
+#include "Unit1/network_picture.h"
+#include "Unit1/solution_document.h"
 #include "io_unit/file_access.h"
 #include "io_unit/io_unit.h"
 #include "report_unit/netlist.h"
@@ -39,12 +41,47 @@ bool mayReplace(QWidget* parent, const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+struct TExportKind {
+  ExportFormat format;
+  const char* extension;
+  const char* filter;
+};
+
+const TExportKind EXPORT_KINDS[] = {
+    {ExportFormat::Png, ".png", PNG_FILTER},
+    {ExportFormat::Netlist, ".cir", NETLIST_FILTER},
+    {ExportFormat::Svg, ".svg", SVG_FILTER},
+    {ExportFormat::SolutionHtml, ".html", SOLUTION_HTML_FILTER},
+    {ExportFormat::SolutionPdf, ".pdf", SOLUTION_PDF_FILTER},
+};
+
+}  // namespace
+
+QStringList exportFilters() {
+  QStringList filters;
+  for (const TExportKind& kind : EXPORT_KINDS) filters << QString::fromLatin1(kind.filter);
+  return filters;
+}
+
+QString exportSuffix(const QString& filter) {
+  for (const TExportKind& kind : EXPORT_KINDS)
+    if (filter == QLatin1String(kind.filter)) return QString::fromLatin1(kind.extension + 1);
+  return QStringLiteral("png");
+}
+
 ExportFormat exportFormatFor(std::string& path, const std::string& filter) {
-  if (endsWith(path, ".png")) return ExportFormat::Png;
-  if (endsWith(path, ".cir")) return ExportFormat::Netlist;
-  const ExportFormat format = filter == NETLIST_FILTER ? ExportFormat::Netlist : ExportFormat::Png;
-  path += format == ExportFormat::Netlist ? ".cir" : ".png";
-  return format;
+  for (const TExportKind& kind : EXPORT_KINDS)
+    if (endsWith(path, kind.extension)) return kind.format;
+  for (const TExportKind& kind : EXPORT_KINDS) {
+    if (filter == kind.filter) {
+      path += kind.extension;
+      return kind.format;
+    }
+  }
+  path += ".png";
+  return ExportFormat::Png;
 }
 
 QByteArray drawingPng() {
@@ -57,10 +94,13 @@ QByteArray drawingPng() {
 
 std::string exportTo(const std::string& path, ExportFormat format) {
   QByteArray bytes;
-  if (format == ExportFormat::Png)
-    bytes = drawingPng();
-  else
-    bytes = QByteArray::fromStdString(report_unit::spiceNetlist(io_unit::fileName));
+  switch (format) {
+    case ExportFormat::Png: bytes = drawingPng(); break;
+    case ExportFormat::Netlist: bytes = QByteArray::fromStdString(report_unit::spiceNetlist(io_unit::fileName)); break;
+    case ExportFormat::Svg: bytes = drawingSvg(); break;
+    case ExportFormat::SolutionHtml: bytes = solutionDocument(SolutionFormat::Html).bytes; break;
+    case ExportFormat::SolutionPdf: bytes = solutionDocument(SolutionFormat::Pdf).bytes; break;
+  }
   const bool written =
       !bytes.isEmpty() &&
       io_unit::writeFileSafely(path, reinterpret_cast<const std::uint8_t*>(bytes.constData()),

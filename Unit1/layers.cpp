@@ -24,6 +24,7 @@ bool showPending = false;
 TRect lastRect;
 bool lastValid = false;
 std::uint32_t markedElements = 0;
+platform::TCanvas* networkCanvas = nullptr;
 
 namespace {
 
@@ -136,12 +137,9 @@ void showView() {
   if (r.left < r.right && r.top < r.bottom && showHandler) showHandler(r);
 }
 
-void redrawNetwork() {
-  if (decoration.prepare) decoration.prepare();
-  // A base layer not made yet is blank already once it is made.
-  if (baseBitmap->made())
-    drawBlankArea(baseBitmap->canvas(), baseBitmap->width(), baseBitmap->height());
-  targetBitmap = baseBitmap;
+void drawNetwork(platform::TCanvas& canvas) {
+  platform::TCanvas* const before = networkCanvas;
+  networkCanvas = &canvas;
   for (int e = 1; e <= nu::elementCount; ++e) {
     std::int16_t x1, y1, x2, y2;
     nu::elementEnds(e, x1, y1, x2, y2);
@@ -156,7 +154,17 @@ void redrawNetwork() {
   }
   for (int c = 1; c <= nu::MAX_CONTACTS; ++c)
     if (nu::contacts[c].used) drawContactNumber(static_cast<std::uint8_t>(c));
-  if (decoration.draw) decoration.draw(baseBitmap->canvas());
+  if (decoration.draw) decoration.draw(canvas);
+  networkCanvas = before;
+}
+
+void redrawNetwork() {
+  if (decoration.prepare) decoration.prepare();
+  // A base layer not made yet is blank already once it is made.
+  if (baseBitmap->made())
+    drawBlankArea(baseBitmap->canvas(), baseBitmap->width(), baseBitmap->height());
+  targetBitmap = baseBitmap;
+  drawNetwork(baseBitmap->canvas());
   lastRect = TRect(0, 0, baseBitmap->width(), baseBitmap->height());
   restoreRect = lastRect;
   restorePending = true;

@@ -63,6 +63,13 @@ void showView();
 // Rebuilds the base layer from the tables, the elements in markedElements
 // in red, and shows the whole area.
 void redrawNetwork();
+// Draws the network in the tables (symbols, labels, ground, contact
+// numbers, marks) onto c, over what is there: the base layer and every
+// exported picture are drawn by this.
+void drawNetwork(platform::TCanvas& c);
+// While drawNetwork runs: the canvas every drawing operation draws on,
+// whatever layer it would draw on otherwise.
+extern platform::TCanvas* networkCanvas;
 // Bit e set: redrawNetwork draws element e's figure in red.
 extern std::uint32_t markedElements;
 

@@ -34,7 +34,9 @@ bool longEnough(int dx, int dy, int across, int down) {
   return std::abs(dx) >= across || std::abs(dy) >= down;
 }
 
-TCanvas& target() { return targetBitmap->canvas(); }
+// A picture of the whole network draws everything on its own canvas.
+TCanvas& target() { return networkCanvas ? *networkCanvas : targetBitmap->canvas(); }
+TCanvas& base() { return networkCanvas ? *networkCanvas : baseBitmap->canvas(); }
 
 void solidPen(TCanvas& c, platform::TColor color, int width) {
   c.pen.color = color;
@@ -227,7 +229,7 @@ void drawLabel(std::uint8_t e) {
   const nu::TElement& el = nu::elements[e];
   std::int16_t x1, y1, x2, y2;
   nu::elementEnds(e, x1, y1, x2, y2);
-  TCanvas& c = baseBitmap->canvas();
+  TCanvas& c = base();
   textFont(c, platform::BLUE);
   const std::string label = el.text.str();
   std::string number = std::to_string(e);
@@ -246,7 +248,7 @@ void drawLabel(std::uint8_t e) {
 }
 
 void drawContactNumber(std::uint8_t c) {
-  TCanvas& cv = baseBitmap->canvas();
+  TCanvas& cv = base();
   textFont(cv, platform::BLACK);
   const std::string text = std::to_string(c);
   const int w = cv.textWidth(text);

@@ -35,6 +35,14 @@ const TCommandEntry COMMANDS[] = {
     {Mode::Png, 'p', "png", "FILE OUT", Outputs::OutOrFolder, ".png", false,
      "Write the drawing of the network in FILE as a PNG picture to OUT; with "
      "--output-dir, one picture for each FILE."},
+    {Mode::Svg, 0, "svg", "FILE OUT", Outputs::OutOrFolder, ".svg", false,
+     "Write the drawing of the network in FILE as an SVG picture to OUT: white, "
+     "without the grid, in printing colours; with --output-dir, one picture for each FILE."},
+    {Mode::Solution, 0, "solution", "FILE OUT", Outputs::OutOrFolder, ".html", false,
+     "Write the worked solution of the network in FILE to OUT, in the format of "
+     "OUT's extension: .html (one self-contained page), .md (Markdown with LaTeX "
+     "math, the drawing in a .svg beside it) or .pdf (A4); an OUT of - writes the "
+     "HTML page; with --output-dir, one page for each FILE. Exit status as for --solve."},
 };
 
 // An option that goes with some commands: with a value, or a flag that
@@ -66,16 +74,16 @@ const std::vector<TOptionEntry> OPTIONS = {
      .value = &TCommandLine::outputDir,
      .flag = nullptr,
      .choices = {},
-     .commands = {Mode::Netlist, Mode::Png},
+     .commands = {Mode::Netlist, Mode::Png, Mode::Svg, Mode::Solution},
      .help = "Write one file for each FILE into the folder DIR, named after FILE "
-             "without its extension: NAME.cir or NAME.png."},
+             "without its extension: NAME.cir, NAME.png, NAME.svg or NAME.html."},
     {.shortName = 0,
      .name = "results",
      .valueName = nullptr,
      .value = nullptr,
      .flag = &TCommandLine::results,
      .choices = {},
-     .commands = {Mode::Png},
+     .commands = {Mode::Png, Mode::Svg},
      .help = "Calculate each network and write its currents and potentials onto the "
              "picture, as the window does with \"live results\" ticked; a circuit "
              "error marks its culprits in red instead, with exit status 1."},
@@ -409,8 +417,8 @@ std::string helpText(bool all) {
                  0);
   out += "\n";
   out += wrapped("",
-                 "Exit status: 0 done (--solve, --png --results: every circuit valid), 1 a "
-                 "circuit error (--solve and --png --results only), 2 a file could not be read or written or is damaged, or the command line "
+                 "Exit status: 0 done (--solve, --solution, --png or --svg with --results: every "
+                 "circuit valid), 1 a circuit error (those only), 2 a file could not be read or written or is damaged, or the command line "
                  "is wrong; with several files, the worst of them.",
                  0);
   out += "\nExamples:\n"

@@ -1,6 +1,6 @@
 // The command line: `voltaro [FILE]` starts the window (with FILE opened);
-// the commands (--solve, --netlist, --png) work without a display and end
-// the program. Arguments stay the bytes they were given as, from argv to
+// the commands (--solve, --netlist, --png, --svg, --solution) work without a
+// display and end the program. Arguments stay the bytes they were given as, from argv to
 // open(): a file name need not be valid in the locale's encoding.
 //
 // The commands and options are tables (command_line.cpp): a new command or
@@ -21,7 +21,7 @@ constexpr int EXIT_TROUBLE = 2;  // a file unreadable, damaged or unwritable; a 
 constexpr char STANDARD_STREAM[] = "-";
 
 struct TCommandLine {
-  enum class Mode { Window, Solve, Netlist, Png, Help, HelpAll, Version, Error };
+  enum class Mode { Window, Solve, Netlist, Png, Svg, Solution, Help, HelpAll, Version, Error };
   Mode mode = Mode::Window;
   std::vector<std::string> files;  // the network files as given (for the window: none or one)
   std::string out;                 // FILE OUT commands: the file to write

@@ -9,16 +9,19 @@
 
 #include "Unit1/Unit1.h"
 #include "Unit1/live_results.h"
+#include "Unit1/recovery_question.h"
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/messages.h"
 #include "debug_unit/debug_unit.h"
+#include "recovery_unit/recovery_lock.h"
+#include "recovery_unit/recovery_unit.h"
 #include "result_unit/result_unit.h"
 
 namespace {
 
 constexpr char NO_DISPLAY[] =
-    "no display to open the window on; --solve, --netlist and --png work without one";
+    "no display to open the window on; --solve, --netlist, --png, --svg and --solution work without one";
 
 bool givesQtOption(const app::TCommandLine& c, const char* name) {
   for (const std::string& o : c.qtOptions)
@@ -90,7 +93,13 @@ int main(int argc, char** argv) {
   debug_unit::Tdebugform debugform;
   result_unit::Tresultform resultform;
   Unit1::restoreLiveResults();  // before the file, so it is calculated once
-  if (!command.files.empty()) form1.openStartFile(command.files.front());
   form1.show();
-  return app.exec();
+  // Only the window keeps a recovery file; the command-line modes above
+  // never look at one.
+  recovery_unit::TRecoverySession recovery;
+  Unit1::startRecovery(form1, recovery, recovery_unit::recoveryFolder());
+  if (!command.files.empty()) form1.openStartFile(command.files.front());
+  const int status = app.exec();
+  recovery_unit::keeper.stop();  // the last write finishes before the lock goes
+  return status;
 }

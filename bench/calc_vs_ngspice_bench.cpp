@@ -297,6 +297,7 @@ std::string limitDisagreement() {
 void BM_calculate(benchmark::State& state, const Case& c) {
   c.load();
   std::uint64_t calls = 0;
+  const std::uint64_t exactBefore = nu::exactCount;
   for (auto _ : state) {
     const std::uint64_t before = nu::nextElementCalls;
     calculate();
@@ -306,7 +307,22 @@ void BM_calculate(benchmark::State& state, const Case& c) {
   // The loop search's steps per calculation: where the time of the large
   // networks goes.
   state.counters["nextElement"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
+  // The share of calculations whose certificate failed (0 on these networks).
+  state.counters["exact"] =
+      benchmark::Counter(static_cast<double>(nu::exactCount - exactBefore), benchmark::Counter::kAvgIterations);
   state.counters["elements"] = nu::elementCount;
+  state.counters["valid"] = nu::circuitValid;
+}
+
+// The exact path alone, as a network the certificate cannot vouch for takes it.
+void BM_calculate_exact(benchmark::State& state, const Case& c) {
+  c.load();
+  nu::certifyFastResult = false;
+  for (auto _ : state) {
+    calculate();
+    benchmark::DoNotOptimize(nu::equations[0][1]);
+  }
+  nu::certifyFastResult = true;
   state.counters["valid"] = nu::circuitValid;
 }
 
@@ -382,6 +398,7 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark(("limit/" + c.name).c_str(), BM_limit, c);
     benchmark::RegisterBenchmark(("calculate/" + c.name).c_str(), BM_calculate, c);
+    benchmark::RegisterBenchmark(("calculate_exact/" + c.name).c_str(), BM_calculate_exact, c);
     benchmark::RegisterBenchmark(("ngspice_op/" + c.name).c_str(), BM_ngspice_op, c);
     benchmark::RegisterBenchmark(("ngspice_load_op/" + c.name).c_str(), BM_ngspice_load_op, c);
   }

@@ -71,6 +71,9 @@ def main():
         for net in networks:
             ratio_row("calculate %s / limit (dense LU of the nodal equations)" % net, calc.get("calculate/" + net),
                       calc.get("limit/" + net), 3, "<= 3 (aimed for)")
+        for net in networks:
+            ratio_row("calculate %s, exact path forced / calculate" % net, calc.get("calculate_exact/" + net),
+                      calc.get("calculate/" + net), None, "(information)")
 
     analysis = load(directory, "analysis_bench")
     if analysis is not None:
@@ -86,6 +89,17 @@ def main():
                   pointer.get("BM_MoveDragging/1"), pointer.get("BM_RedrawNetwork/1"), 1 / 20, "<= 0.05 (1/20)")
         ratio_row("pointer move while dragging / full redrawNetwork (handlers only)" + scale,
                   pointer.get("BM_MoveDragging/0"), pointer.get("BM_RedrawNetwork/0"), 1 / 20, "<= 0.05 (1/20)")
+    recovery = load(directory, "gui_recovery_bench")
+    if recovery is not None:
+        ratio_row("pointer release, recovery file kept / not kept (write in the background)",
+                  recovery.get("BM_Release/recovery:1/process_time"),
+                  recovery.get("BM_Release/recovery:0/process_time"), None, "(information)")
+        ratio_row("pointer release, recovery file kept / full redrawNetwork",
+                  recovery.get("BM_Release/recovery:1/process_time"),
+                  recovery.get("BM_RedrawNetwork/process_time"), 1.5, "<= 1.5 (release)")
+        ratio_row("pointer release with the recovery file written and flushed / full redrawNetwork",
+                  recovery.get("BM_ReleaseOnDisk/process_time/real_time"),
+                  recovery.get("BM_RedrawNetwork/process_time"), 1.5, "<= 1.5 (release)")
     draw = load(directory, "gui_draw_bench")
     if draw is not None:
         ratio_row("drag update of the layers / full redrawNetwork (30 symbols)",

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 namespace io_unit {
@@ -26,6 +27,7 @@ class Descriptor {
     if (fd_ >= 0) ::close(fd_);
   }
   int get() const { return fd_; }
+  void release() { fd_ = -1; }
   bool close() {
     const int fd = fd_;
     fd_ = -1;
@@ -81,7 +83,7 @@ bool writeAll(int fd, const std::uint8_t* bytes, int count) {
 
 // Creates a new file next to the target; the name is ours alone (O_EXCL).
 int createTemporary(const std::string& folder, std::string& name) {
-  static unsigned counter = 0;
+  static std::atomic<unsigned> counter = 0;  // the recovery file is written from a thread of its own
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = folder + "/.voltaro-save-" + std::to_string(::getpid()) + "-" +
            std::to_string(counter++);
@@ -141,24 +143,48 @@ bool writeReplacing(const std::string& target, const struct stat* old,
   return true;
 }
 
+// Only a regular file is read. Opening a pipe would wait for a writer and
+// opening a device can act on it, so both are refused before opening; the
+// open itself never waits, and the check is repeated on what it opened.
+int openRegularFile(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !isRegularFile(st)) return -1;
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) return -1;
+  if (::fstat(fd.get(), &st) != 0 || !isRegularFile(st)) return -1;
+  const int kept = fd.get();
+  fd.release();
+  return kept;
+}
+
+// Reads up to count bytes; fewer only where the file ends.
+bool readUpTo(int fd, std::uint8_t* bytes, std::size_t count, std::size_t& got) {
+  got = 0;
+  while (got < count) {
+    const ssize_t n = ::read(fd, bytes + got, count - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool readRecordFile(const std::string& path, std::uint8_t (&bytes)[RECORD_BYTES]) {
-  // Only a regular file is read. Opening a pipe would wait for a writer and
-  // opening a device can act on it, so both are refused before opening; the
-  // open itself never waits, and the check is repeated on what it opened.
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !isRegularFile(st)) return false;
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (fd.get() < 0) return false;
-  if (::fstat(fd.get(), &st) != 0 || !isRegularFile(st)) return false;
+  Descriptor fd(openRegularFile(path));
   std::size_t got = 0;
-  while (got < RECORD_BYTES) {
-    const ssize_t n = ::read(fd.get(), bytes + got, RECORD_BYTES - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;  // an error, or the file ended early
-    got += static_cast<std::size_t>(n);
-  }
+  return fd.get() >= 0 && readUpTo(fd.get(), bytes, RECORD_BYTES, got) && got == RECORD_BYTES;
+}
+
+bool readSmallFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes) {
+  Descriptor fd(openRegularFile(path));
+  if (fd.get() < 0) return false;
+  bytes.resize(maxBytes + 1);  // one more tells a longer file
+  std::size_t got = 0;
+  if (!readUpTo(fd.get(), bytes.data(), bytes.size(), got) || got > maxBytes) return false;
+  bytes.resize(got);
   return true;
 }
 

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "io_unit/io_unit.h"
 
@@ -12,6 +14,10 @@ namespace io_unit {
 // symbolic link leads to). False at once for anything else, and when the
 // file cannot be opened or read or is shorter; a longer file is fine.
 bool readRecordFile(const std::string& path, std::uint8_t (&bytes)[RECORD_BYTES]);
+
+// Reads a whole regular file of at most maxBytes bytes, with the same checks
+// as readRecordFile. False for anything else and for a longer file.
+bool readSmallFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes);
 
 // Replaces the file with bytes. A regular file (or the file a symbolic link
 // leads to) is replaced in one rename by a fully written and flushed copy

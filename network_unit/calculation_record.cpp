@@ -63,3 +63,44 @@ bool networkUnchangedSinceCalculation() {
 }
 
 }  // namespace network_unit
+
+namespace network_unit {
+
+struct TCalculationKeeper::TKept {
+  TMatrix equations;
+  std::uint8_t equationCount;
+  std::uint8_t circuitValid;
+  TPotential potentials[MAX_CONTACTS + 1];
+  TCircuitFault circuitFault;
+  TLoop foundLoop;
+  TNetworkPicture calculated;
+  bool anyCalculation;
+  std::uint8_t stepTrace;
+};
+
+TCalculationKeeper::TCalculationKeeper() : kept_(new TKept) {
+  std::memcpy(kept_->equations, equations, sizeof equations);
+  kept_->equationCount = equationCount;
+  kept_->circuitValid = circuitValid;
+  std::memcpy(kept_->potentials, potentials, sizeof potentials);
+  kept_->circuitFault = circuitFault;
+  kept_->foundLoop = foundLoop;
+  kept_->calculated = calculated;
+  kept_->anyCalculation = anyCalculation;
+  kept_->stepTrace = stepTrace;
+}
+
+TCalculationKeeper::~TCalculationKeeper() {
+  std::memcpy(equations, kept_->equations, sizeof equations);
+  equationCount = kept_->equationCount;
+  circuitValid = kept_->circuitValid;
+  std::memcpy(potentials, kept_->potentials, sizeof potentials);
+  circuitFault = kept_->circuitFault;
+  foundLoop = kept_->foundLoop;
+  calculated = kept_->calculated;
+  anyCalculation = kept_->anyCalculation;
+  stepTrace = kept_->stepTrace;
+  delete kept_;
+}
+
+}  // namespace network_unit

@@ -115,31 +115,6 @@ int pivotRow(const TMatrix& a, int j, int m) {
   return best;
 }
 
-// The row operations of the last elimination, in order, and the diagonals
-// that normalisation divided by: enough to eliminate another right-hand side
-// against the same matrix without touching its coefficients again.
-struct TRowOperation {
-  bool exchange;  // swap the rows; otherwise row -= factor * pivotRow
-  std::uint8_t row;
-  std::uint8_t pivotRow;
-  double factor;
-};
-constexpr int MAX_ROW_OPERATIONS = MAX_ELEMENTS * (1 + 2 * MAX_EQUATIONS);
-TRowOperation rowOperations[MAX_ROW_OPERATIONS];
-int rowOperationCount = 0;
-double diagonals[MAX_ELEMENTS + 1];
-int eliminatedColumns = 0;
-
-void recordExchange(int i, int j) {
-  rowOperations[rowOperationCount++] =
-      TRowOperation{true, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(j), 0.0};
-}
-
-void recordSubtraction(int r, int p, double f) {
-  rowOperations[rowOperationCount++] =
-      TRowOperation{false, static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(p), f};
-}
-
 // Whether sweepDown found a pivot for each column, and whether it had found
 // one for every column before.
 bool pivoted[MAX_ELEMENTS + 1];
@@ -160,7 +135,7 @@ void sweepDown(TMatrix& a, int n, int m, bool traced) {
     if (i != j) {
       std::swap(a[0][i], a[0][j]);
       for (int c = everyColumnPivoted ? j : 1; c <= n; ++c) std::swap(a[c][i], a[c][j]);
-      recordExchange(i, j);
+      if (traced && stepTrace) traceExchange(i, j);
     }
     TPivotColumns pivot;
     collectPivotColumns(a, j, j + 1, n, pivot);
@@ -169,7 +144,7 @@ void sweepDown(TMatrix& a, int n, int m, bool traced) {
     for (int k = 0; k < below.count; ++k) {
       const int r = below.rows[k];
       const double f = a[j][r] / a[j][j];
-      recordSubtraction(r, j, f);
+      if (traced && stepTrace) traceSubtraction(r, j, j, f);
       a[j][r] = 0.0;
       subtractRow(a, r, j, f, pivot);
       if (traced) tracePicture(kSweepDown);
@@ -208,7 +183,7 @@ void sweepUp(TMatrix& a, int n, int m, bool traced) {
       const int r = above.rows[k];
       const double f = a[j][r] / a[j][p];
       factorsFinite = factorsFinite && std::isfinite(f);
-      recordSubtraction(r, p, f);
+      if (traced && stepTrace) traceSubtraction(r, p, j, f);
       a[j][r] = 0.0;
       subtractRow(a, r, p, f, pivot);
       if (traced) tracePicture(kSweepUp);
@@ -219,8 +194,6 @@ void sweepUp(TMatrix& a, int n, int m, bool traced) {
 }  // namespace
 
 void eliminate(TMatrix& a, int n, int m, bool traced) {
-  rowOperationCount = 0;
-  eliminatedColumns = n;
   sweepDown(a, n, m, traced);
   sweepUp(a, n, m, traced);
 }
@@ -228,7 +201,6 @@ void eliminate(TMatrix& a, int n, int m, bool traced) {
 bool normalize(TMatrix& a, int n) {
   bool allDiagonals = true;
   for (int j = 1; j <= n; ++j) {
-    diagonals[j] = a[j][j];
     if (a[j][j] != 0.0) {
       a[0][j] = a[0][j] / a[j][j];
       a[j][j] = 1.0;
@@ -239,22 +211,9 @@ bool normalize(TMatrix& a, int n) {
   return allDiagonals;
 }
 
-void eliminateRightHandSide(double rhs[]) {
-  for (int k = 0; k < rowOperationCount; ++k) {
-    const TRowOperation& op = rowOperations[k];
-    if (op.exchange)
-      std::swap(rhs[op.row], rhs[op.pivotRow]);
-    else
-      rhs[op.row] = subtractScaled(rhs[op.row], op.factor, rhs[op.pivotRow]);
-  }
-  for (int j = 1; j <= eliminatedColumns; ++j)
-    if (diagonals[j] != 0.0) rhs[j] = rhs[j] / diagonals[j];
-}
-
 void solveEquations() {
   const int n = elementCount;
   const int m = equationCount;
-  keepAssembledSystem();
 
   traceShowWindow();
   traceClear();
@@ -266,19 +225,15 @@ void solveEquations() {
   traceHideWindow();
 
   // The currents are unique and consistent exactly when no loop is made of
-  // zero-impedance elements; rounding decides nothing here.
-  if (circuitValid && zeroImpedanceLoopFree() && currentsFinite()) {
-    refineCurrents();
-    clearCurrentsOnNoLoop();
-    circuitValid = currentsFinite() && currentsSatisfyEquations();
-  } else {
-    circuitValid = 0;
-  }
+  // zero-impedance elements (and, with negative resistances, the loop
+  // equations are regular); rounding decides nothing here. What is shown is
+  // each exact value rounded once: the elimination's result corrected and
+  // proved by the certificate, or the exact path's.
+  circuitValid = buildLoopBasis() && ((certifyFastResult && certifyResults()) || solveExactly());
   computePotentials();
-  if (circuitValid && !potentialsFinite()) {
-    circuitValid = 0;
-    computePotentials();  // an invalid circuit has no potentials
-  }
+  if (circuitValid)
+    for (int k = 0; k < loopBasis.groundedCount; ++k)
+      potentials[loopBasis.grounded[k]].voltage = resultPotential[loopBasis.grounded[k]];
   recordCircuitFault();
   recordCalculatedNetwork();
 }

@@ -30,7 +30,6 @@ void buildContactElements() {
 void clearEquations() {
   for (auto& column : equations)
     for (double& entry : column) entry = 0.0;
-  for (double& r : rhsRoundoff) r = 0.0;
 }
 
 // The elements on each contact come from its element set, in element order.
@@ -57,20 +56,6 @@ void addLoopRows() {
     addFoundLoopRow();
     extendLoopSpanByFoundLoop();
   }
-}
-
-}  // namespace
-
-double rhsRoundoff[MAX_EQUATIONS + 1];
-
-namespace {
-
-void addToRightHandSide(int r, double voltage) {
-  double sum = 0.0;
-  double lost = 0.0;
-  twoSum(equations[0][r], voltage, sum, lost);
-  equations[0][r] = sum;
-  rhsRoundoff[r] += lost;
 }
 
 }  // namespace
@@ -103,7 +88,7 @@ void addFoundLoopRow() {
     if (el.kind == ekResistor)
       equations[step.element][r] = step.direction * el.value;
     else if (el.kind == ekVoltage)
-      addToRightHandSide(r, step.direction * el.value);
+      equations[0][r] += step.direction * el.value;
   }
 }
 

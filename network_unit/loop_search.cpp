@@ -109,52 +109,6 @@ bool findShortestLoop(std::uint8_t element) {
 
 }  // namespace
 
-std::uint32_t elementsOnNoLoop() {
-  // A spanning forest, breadth first. An element lies on a loop when it is
-  // outside the forest, or on the forest path between the two ends of an
-  // element that is.
-  std::uint8_t parentContact[MAX_CONTACTS + 1];
-  std::uint8_t parentElement[MAX_CONTACTS + 1];
-  std::uint8_t depth[MAX_CONTACTS + 1];
-  bool seen[MAX_CONTACTS + 1] = {};
-  std::uint8_t queue[MAX_CONTACTS + 1];
-  std::uint32_t forest = 0;
-  for (int root = 1; root <= MAX_CONTACTS; ++root) {
-    if (seen[root] || contactElements[root] == 0) continue;
-    seen[root] = true;
-    depth[root] = 0;
-    int head = 0, tail = 0;
-    queue[tail++] = static_cast<std::uint8_t>(root);
-    while (head < tail) {
-      const std::uint8_t c = queue[head++];
-      for (std::uint32_t set = contactElements[c]; set; set &= set - 1) {
-        const int e = std::countr_zero(set);
-        const std::uint8_t far = farEnd(elements[e], c);
-        if (seen[far]) continue;
-        seen[far] = true;
-        parentContact[far] = c;
-        parentElement[far] = static_cast<std::uint8_t>(e);
-        depth[far] = static_cast<std::uint8_t>(depth[c] + 1);
-        forest |= std::uint32_t{1} << e;
-        queue[tail++] = far;
-      }
-    }
-  }
-  std::uint32_t all = 0;
-  for (int e = 1; e <= elementCount; ++e) all |= std::uint32_t{1} << e;
-  std::uint32_t onLoop = all & ~forest;
-  for (std::uint32_t set = onLoop; set; set &= set - 1) {
-    const TElement& el = elements[std::countr_zero(set)];
-    std::uint8_t a = el.ctIn, b = el.ctOut;
-    while (a != b) {
-      std::uint8_t& deeper = depth[a] >= depth[b] ? a : b;
-      onLoop |= std::uint32_t{1} << parentElement[deeper];
-      deeper = parentContact[deeper];
-    }
-  }
-  return all & ~onLoop;
-}
-
 bool findLoop(std::uint8_t element) {
   const TElement& start = elements[element];
   if (start.kind != ekResistor && start.kind != ekVoltage) return false;

@@ -105,6 +105,12 @@ bool findLoop(std::uint8_t element);
 extern bool pruneLoopSearch;             // default true
 extern std::uint64_t nextElementCalls;   // counts every nextElement call
 extern std::uint64_t shortestLoopSteps;  // contacts the direct search visits, and its loops' steps
+// How many calculations the certificate of the fast result answered, and
+// how many went to the exact path instead; with certifyFastResult false
+// every calculation takes the exact path (same values, more time).
+extern std::uint64_t certifiedCount;
+extern std::uint64_t exactCount;
+extern bool certifyFastResult;  // default true
 
 // ---- Equations and solution ----
 // equations[c][r]: column c (0 = right-hand side), row r (1..90).
@@ -165,8 +171,30 @@ class TraceSink {
   virtual void clearTrace() = 0;
   virtual void traceLoop() = 0;                            // shows foundLoop
   virtual void traceMatrix(const std::string& caption) = 0;  // shows equations
+  // The row operations behind the next matrix picture, as they happen; a
+  // display that shows only the pictures ignores them. An exchange swaps
+  // rows `row` and `pivotRow`; a subtraction takes `factor` times the pivot
+  // row (pivot in `column`) from row `row`.
+  virtual void traceExchange(int /*row*/, int /*pivotRow*/) {}
+  virtual void traceSubtraction(int /*row*/, int /*pivotRow*/, int /*column*/, double /*factor*/) {}
 };
 void installTraceSink(TraceSink* sink);  // nullptr removes it
 TraceSink* traceSink();
+
+// Keeps what the last calculation left (matrix, verdict, culprit,
+// potentials, the record of the calculated network) and puts it back when
+// it goes: a calculation made for a document leaves the windows' results as
+// they were.
+class TCalculationKeeper {
+ public:
+  TCalculationKeeper();
+  ~TCalculationKeeper();
+  TCalculationKeeper(const TCalculationKeeper&) = delete;
+  TCalculationKeeper& operator=(const TCalculationKeeper&) = delete;
+
+ private:
+  struct TKept;
+  TKept* kept_;
+};
 
 }  // namespace network_unit

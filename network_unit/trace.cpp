@@ -39,4 +39,12 @@ void traceEquations(const std::string& caption) {
   if (TraceSink* sink = activeSink()) sink->traceMatrix(caption);
 }
 
+void traceExchange(int row, int pivotRow) {
+  if (TraceSink* sink = activeSink()) sink->traceExchange(row, pivotRow);
+}
+
+void traceSubtraction(int row, int pivotRow, int column, double factor) {
+  if (TraceSink* sink = activeSink()) sink->traceSubtraction(row, pivotRow, column, factor);
+}
+
 }  // namespace network_unit

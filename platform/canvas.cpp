@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPen>
 #include <QString>
 #include <algorithm>
@@ -69,20 +70,32 @@ QFont toQFont(const TFont& f) {
 
 TCanvas::TCanvas(QPaintDevice* device) : device_(device) {}
 
+TCanvas::TCanvas(QPainter& painter) : device_(painter.device()), borrowed_(&painter) {
+  startPainting(painter);
+}
+
 TCanvas::~TCanvas() { release(); }
 
 void TCanvas::release() {
   if (painter_.isActive()) painter_.end();
 }
 
+void TCanvas::startPainting(QPainter& p) {
+  ratio_ = pixelRatioOf(*device_);
+  const QPaintEngine::Type engine = p.paintEngine()->type();
+  vector_ = engine == QPaintEngine::SVG || engine == QPaintEngine::Pdf;
+  if (vector_) ratio_ = 1;
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setRenderHint(QPainter::TextAntialiasing, false);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
 QPainter& TCanvas::painter() {
+  if (borrowed_) return *borrowed_;
   if (!painter_.isActive()) {
     if (owner_) owner_->make();
-    ratio_ = pixelRatioOf(*device_);
     painter_.begin(device_);
-    painter_.setRenderHint(QPainter::Antialiasing, false);
-    painter_.setRenderHint(QPainter::TextAntialiasing, false);
-    painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    startPainting(painter_);
   }
   return painter_;
 }
@@ -176,6 +189,10 @@ void TCanvas::lineTo(int x, int y) {
   penPos_ = to;
   if (from == to) return;
   QPainter& p = painter();
+  if (vector_) {
+    vectorLine(p, from, to);
+    return;
+  }
   const bool axisAligned = from.x() == to.x() || from.y() == to.y();
   if (axisAligned && axisLine(p, from, to)) return;
   const int w = std::max(pen.width, 1);
@@ -206,6 +223,28 @@ void TCanvas::lineTo(int x, int y) {
     p.drawLine(from, to);
   else
     p.drawLine(QLineF(from, to).translated(figureShift()));
+}
+
+// The line through the middle of the pixels it covers on a bitmap: a thin
+// line starts in and ends out along its run, a pen of odd width is centred
+// on a pixel's middle, one of even width between pixels.
+void TCanvas::vectorLine(QPainter& p, QPoint from, QPoint to) {
+  applyPen(p);
+  const int w = std::max(pen.width, 1);
+  QPointF a(from), b(to);
+  if (w == 1) {
+    const int dx = to.x() - from.x();
+    const int dy = to.y() - from.y();
+    QPointF shift(0.5, 0.5);
+    if (dy == 0) shift.setX(dx < 0 ? 1 : 0);
+    if (dx == 0) shift.setY(dy < 0 ? 1 : 0);
+    a += shift;
+    b += shift;
+  } else if (w % 2 == 1) {
+    a += QPointF(0.5, 0.5);
+    b += QPointF(0.5, 0.5);
+  }
+  p.drawLine(QLineF(a, b));
 }
 
 void TCanvas::ellipse(int left, int top, int right, int bottom) {
@@ -240,7 +279,11 @@ void TCanvas::rectangle(int left, int top, int right, int bottom) {
     else
       q.drawRect(QRectF(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1));
   };
-  if (ratio_ == 1) {
+  if (vector_) {
+    applyPen(p);
+    applyBrush(p);
+    p.drawRect(QRectF(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1));
+  } else if (ratio_ == 1) {
     draw(p);
   } else {
     const int w = std::max(pen.width, 1);

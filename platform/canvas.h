@@ -10,6 +10,9 @@
 // - textOut puts the text's top-left corner at the point;
 // - copies are one-to-one and clipped to both surfaces.
 //
+// On a vector device (SVG, PDF) lines, circles and text stay lines, circles
+// and text, placed so that a rendering at scale 1 covers the same pixels.
+//
 // Coordinates are logical pixels. On a device of pixel ratio n (a layer
 // made at scale n, or a window on a screen scaled by n) each logical pixel
 // is n x n device pixels: axis-aligned lines and rectangles cover exactly
@@ -75,6 +78,9 @@ class TCanvas {
   // The device must outlive the canvas. Painting starts on first use; for a
   // widget, create the canvas inside its paint event.
   explicit TCanvas(QPaintDevice* device);
+  // Draws with a painter that is already painting (a page of a document,
+  // with its own transformation); the canvas leaves it open.
+  explicit TCanvas(QPainter& painter);
   ~TCanvas();
   TCanvas(const TCanvas&) = delete;
   TCanvas& operator=(const TCanvas&) = delete;
@@ -115,6 +121,9 @@ class TCanvas {
   // An axis-aligned line with the pen; false when the pen has no rule of
   // its own for it.
   bool axisLine(QPainter& p, QPoint from, QPoint to);
+  // A line on a vector device.
+  void vectorLine(QPainter& p, QPoint from, QPoint to);
+  void startPainting(QPainter& p);
   // Draws a figure as its pixels at ratio 1, each n x n: `draw` paints with
   // the pen and brush into a scratch surface at ratio 1; `bounds` must hold
   // every pixel it paints.
@@ -131,7 +140,9 @@ class TCanvas {
   QPaintDevice* device_;
   TBitmap* owner_ = nullptr;  // the bitmap whose pixels this canvas paints, if any
   QPainter painter_;
+  QPainter* borrowed_ = nullptr;
   int ratio_ = 1;  // of the device, read when painting starts
+  bool vector_ = false;  // the device keeps figures, not pixels
   QPoint penPos_;
   TFont fontKey_;
   QFont qtFont_;

@@ -6,12 +6,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mode=${1:-run}
-packages=(cmake g++ make qt6-base-dev libgl-dev fonts-liberation)
+packages=(cmake g++ make qt6-base-dev qt6-svg-dev libgl-dev libgmp-dev fonts-liberation)
 if [ "$mode" = test ]; then
-  packages+=(libgtest-dev libbenchmark-dev libgmp-dev ngspice libngspice0-dev
+  packages+=(libgtest-dev libbenchmark-dev ngspice libngspice0-dev
              xvfb xdotool x11-utils x11-xserver-utils libx11-dev twm imagemagick locales desktop-file-utils
              dbus-daemon at-spi2-core python3-pyatspi
-             shared-mime-info libglib2.0-bin libxml2-utils groff-base
+             shared-mime-info libglib2.0-bin libxml2-utils groff-base poppler-utils
              clang libclang-rt-14-dev)
 fi
 

@@ -98,6 +98,9 @@ stop_program
 
 # ==== 3. The box is remembered ==================================================
 log "3. started again: the box is still ticked"
+# The program was stopped with the erasure unsaved: the recovery question
+# it would ask at this start is not what this scenario looks at.
+rm -rf "$WORK/data/voltaro/recovery"
 start_program "$WORK/files/net.vlt"
 wait_caption "Voltaro:net.vlt"
 settle $(DRAWING)

@@ -20,7 +20,7 @@ using namespace guitest;
 namespace {
 
 constexpr char NO_DISPLAY[] =
-    "voltaro: no display to open the window on; --solve, --netlist and --png work without one\n";
+    "voltaro: no display to open the window on; --solve, --netlist, --png, --svg and --solution work without one\n";
 
 struct Conventions : Windows {
   QTemporaryDir dir;
@@ -192,12 +192,12 @@ TEST_F(Conventions, WrongCommandLines) {
   } cases[] = {
       {{"--solve", "a.vlt", "--solve", "b.vlt"}, "give --solve only once"},
       {{"-s", "a.vlt", "-s"}, "give --solve only once"},
-      {{"--png", "a.vlt", "x.png", "--netlist"}, "give only one of --solve, --netlist and --png"},
+      {{"--png", "a.vlt", "x.png", "--netlist"}, "give only one of --solve, --netlist, --png, --svg and --solution"},
       {{"--solve", "a.vlt", "-f", "json", "--format=text"}, "give --format only once"},
       {{"--solve", "a.vlt", "--format"}, "--format needs FORMAT"},
       {{"--solve=a.vlt"}, "--solve takes no value"},
       {{"--netlist", "a.vlt", "--format", "json"}, "--format goes with --solve"},
-      {{"--solve", "a.vlt", "-O", "."}, "--output-dir goes with --netlist and --png"},
+      {{"--solve", "a.vlt", "-O", "."}, "--output-dir goes with --netlist, --png, --svg and --solution"},
       {{"--solve"}, "--solve needs a network file"},
       {{"--netlist", "a.vlt", "b.vlt"}, "--netlist with several files needs --output-dir"},
       {{"--png", "a.vlt", "b.vlt", "c.png"}, "--png with several files needs --output-dir"},

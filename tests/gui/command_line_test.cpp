@@ -139,7 +139,7 @@ TEST_F(CommandLine, ExitStatusesAndMessages) {
       {{"--png", path("damaged.vlt"), path("damaged.png")}, 2, "", (path("damaged.vlt") + ": format error\n").toUtf8()},
       {{"--png", path("valid.vlt"), path("no/folder/x.png")}, 2, "", (path("no/folder/x.png") + ": write error\n").toUtf8()},
       {{"--frobnicate"}, 2, "", "unknown option '--frobnicate'; try 'voltaro --help'\n"},
-      {{"--solve", path("valid.vlt"), "--netlist", path("valid.vlt")}, 2, "", "give only one of --solve, --netlist and --png; try 'voltaro --help'\n"},
+      {{"--solve", path("valid.vlt"), "--netlist", path("valid.vlt")}, 2, "", "give only one of --solve, --netlist, --png, --svg and --solution; try 'voltaro --help'\n"},
       {{"--solve", path("valid.vlt"), "--format", "xml"}, 2, "", "--format is text or json, not 'xml'; try 'voltaro --help'\n"},
       {{"--png", path("valid.vlt")}, 2, "", "--png needs the network file and the file to write; try 'voltaro --help'\n"},
       {{"--version"}, 0, "voltaro 1.1\n", ""},

@@ -50,7 +50,9 @@ struct Export : Windows {
 };
 
 TEST_F(Export, DialogFilters) {
-  EXPECT_EQ(form->ExportDialog()->nameFilters(), QStringList({"PNG image (*.png)", "SPICE netlist (*.cir)"}));
+  EXPECT_EQ(form->ExportDialog()->nameFilters(),
+            QStringList({"PNG image (*.png)", "SPICE netlist (*.cir)", "SVG image (*.svg)",
+                         "Worked solution (*.html)", "Worked solution (*.pdf)"}));
   EXPECT_EQ(form->ExportDialog()->acceptMode(), QFileDialog::AcceptSave);
 }
 
@@ -66,6 +68,12 @@ TEST_F(Export, FormatFromExtensionOrFilter) {
       {"/d/a", Unit1::PNG_FILTER, ExportFormat::Png, "/d/a.png"},
       {"/d/a", Unit1::NETLIST_FILTER, ExportFormat::Netlist, "/d/a.cir"},
       {"/d/a.txt", Unit1::NETLIST_FILTER, ExportFormat::Netlist, "/d/a.txt.cir"},
+      {"/d/a", Unit1::SVG_FILTER, ExportFormat::Svg, "/d/a.svg"},
+      {"/d/a", Unit1::SOLUTION_HTML_FILTER, ExportFormat::SolutionHtml, "/d/a.html"},
+      {"/d/a", Unit1::SOLUTION_PDF_FILTER, ExportFormat::SolutionPdf, "/d/a.pdf"},
+      {"/d/a.pdf", Unit1::SVG_FILTER, ExportFormat::SolutionPdf, "/d/a.pdf"},
+      {"/d/a.svg", Unit1::SOLUTION_HTML_FILTER, ExportFormat::Svg, "/d/a.svg"},
+      {"/d/a.html", Unit1::PNG_FILTER, ExportFormat::SolutionHtml, "/d/a.html"},
   };
   for (const auto& c : cases) {
     std::string p = c.chosen;

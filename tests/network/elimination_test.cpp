@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <vector>
 
@@ -149,19 +150,22 @@ TEST(Solve, ValidityOutlivesClearingTheNetwork) {
 namespace {
 
 // Largest amount by which the currents miss the current law at a contact,
-// relative to the largest current.
+// in units of what rounding each current to a double may leave there (an
+// ulp of each, and the rounding of the sum): at most 1 for correctly
+// rounded currents, even where they are subnormal.
 double currentLawMiss() {
-  double largest = 0.0, miss = 0.0;
-  for (int e = 1; e <= elementCount; ++e) largest = std::max(largest, std::fabs(current(e)));
+  double miss = 0.0;
   for (int c = 1; c <= MAX_CONTACTS; ++c) {
-    double sum = 0.0;
+    double sum = 0.0, bound = 0.0;
     for (int e = 1; e <= elementCount; ++e) {
-      if (elements[e].ctIn == c) sum += current(e);
-      if (elements[e].ctOut == c) sum -= current(e);
+      if (elements[e].ctIn != c && elements[e].ctOut != c) continue;
+      const double i = current(e);
+      sum += elements[e].ctIn == c ? i : -i;
+      bound += (std::nextafter(std::fabs(i), HUGE_VAL) - std::fabs(i)) + 8 * DBL_EPSILON * std::fabs(i);
     }
-    miss = std::max(miss, std::fabs(sum));
+    if (bound > 0.0) miss = std::max(miss, std::fabs(sum) / bound);
   }
-  return largest > 0.0 ? miss / largest : miss;
+  return miss;
 }
 
 }  // namespace
@@ -180,7 +184,7 @@ TEST(Solve, ExtremeValuesNeverPassWrongCurrentsAsValid) {
     setNetwork(ring);
     calculate();
     if (!circuitValid) continue;
-    EXPECT_LE(currentLawMiss(), 1e-14) << "ring of " << ring.size();
+    EXPECT_LE(currentLawMiss(), 1.0) << "ring of " << ring.size();
   }
 }
 
@@ -195,7 +199,7 @@ TEST(Solve, RandomExtremeValuesNeverPassWrongCurrentsAsValid) {
       if (elements[e].kind != ekWire) elements[e].value = values[random.below(8)];
     calculate();
     if (!circuitValid) continue;
-    ASSERT_LE(currentLawMiss(), 1e-14) << "network " << net;
+    ASSERT_LE(currentLawMiss(), 1.0) << "network " << net;
     ++valid;
   }
   EXPECT_GT(valid, 1000);  // most of them still solve

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "network_builder.h"
+#include "random_networks.h"
 
 using namespace network_unit;
 using namespace testnet;
@@ -147,4 +149,41 @@ TEST_F(Trace, PicturesShowTheMatrixInPlace) {
   calculateTraced(false, true);
   // Row 1's right-hand side: 0 until the upward sweep brings in 2.0.
   EXPECT_EQ(snapshot.rhs, (std::vector<double>{0.0, 0.0, 0.0, 2.0, 2.0}));
+}
+
+namespace {
+
+// Verdict, currents and potentials, bit for bit.
+std::string results() {
+  std::string s(1, static_cast<char>(circuitValid));
+  for (int e = 1; e <= elementCount; ++e) s.append(reinterpret_cast<const char*>(&equations[0][e]), sizeof(double));
+  for (int c = 1; c <= MAX_CONTACTS; ++c) {
+    s += static_cast<char>(potentials[c].known);
+    s.append(reinterpret_cast<const char*>(&potentials[c].voltage), sizeof(double));
+  }
+  return s;
+}
+
+}  // namespace
+
+// Tracing only shows the elimination: whichever path gives the values (the
+// certified fast result or the exact one), traced and untraced agree, also
+// for values from 1e-300 to 1e300 of either sign.
+TEST_F(Trace, TracedAndUntracedGiveTheSameResults) {
+  Random random(25);
+  for (int net = 0; net < 300; ++net) {
+    randomNetwork(random, 2 + static_cast<int>(random.below(12)), 3 + static_cast<int>(random.below(8)));
+    for (int e = 1; e <= elementCount; ++e) {
+      if (elements[e].kind == ekWire) continue;
+      const double exponent = static_cast<double>(random.below(601)) - 300.0;
+      elements[e].value = net % 3 == 0 ? elements[e].value : std::pow(10.0, exponent * (net % 3 == 1 ? 0.1 : 1.0));
+      if (elements[e].kind == ekVoltage && random.below(2)) elements[e].value = -elements[e].value;
+    }
+    groundContact = static_cast<std::uint8_t>(random.below(4));  // 0: none
+    calculate();
+    const std::string untraced = results();
+    calculateTraced(true, true);
+    EXPECT_EQ(results(), untraced) << "network " << net;
+  }
+  EXPECT_FALSE(sink.calls.empty());
 }

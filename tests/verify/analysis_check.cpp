@@ -30,8 +30,9 @@ std::string tableSnapshot() {
   return s;
 }
 
-// |got - want| <= bar * scale, exactly; `worst` keeps the largest
-// |got - want| / scale seen.
+// got is want rounded to the nearest double: want lies between the
+// midpoints to got's two neighbours (on a midpoint either side will do), and
+// an exact zero is +0.0. `worst` keeps the largest |got - want| / scale.
 bool within(double got, const mpq_class& want, const mpq_class& scale, double& worst) {
   if (!std::isfinite(got)) {
     worst = INFINITY;
@@ -39,7 +40,19 @@ bool within(double got, const mpq_class& want, const mpq_class& scale, double& w
   }
   const mpq_class diff = abs(mpq_class(got) - want);
   if (sgn(diff) != 0) worst = std::max(worst, sgn(scale) ? mpq_class(diff / scale).get_d() : INFINITY);
-  return diff <= mpq_class(kRelativeBar) * scale;
+  if (sgn(want) == 0) return got == 0.0 && !std::signbit(got);
+  const double below = std::nextafter(got, -INFINITY), above = std::nextafter(got, INFINITY);
+  const mpq_class g(got);
+  const mpq_class down = std::isfinite(below) ? mpq_class((mpq_class(below) + g) / 2) : mpq_class(g - (mpq_class(above) - g) / 2);
+  const mpq_class up = std::isfinite(above) ? mpq_class((mpq_class(above) + g) / 2) : mpq_class(g + (g - mpq_class(below)) / 2);
+  return down <= want && want <= up;
+}
+
+// The value rounds to an infinity: it lies at or beyond the midpoint
+// between the largest double and 2^1024.
+bool beyondDoubles(const mpq_class& v) {
+  static const mpq_class limit{mpz_class(mpz_class(1) << 1024) - mpz_class(mpz_class(1) << 970)};
+  return abs(v) >= limit;
 }
 
 // No other chain of elements joins the element's two contacts: whatever
@@ -76,13 +89,21 @@ std::string analysisFault(CheckResult* result) {
   }
   if (tableSnapshot() != before) return "the calculation changed the tables";
   const ExactSolution exact = solveExactly();
-  r.valid = exact.valid;
+  // Valid exactly when the equations are regular and every current and
+  // every potential the ground reaches fits in a double.
+  bool expectValid = exact.valid;
+  for (int e = 1; expectValid && e <= nu::elementCount; ++e)
+    expectValid = !beyondDoubles(exact.current[static_cast<std::size_t>(e)]);
+  for (int c = 1; expectValid && c <= nu::MAX_CONTACTS; ++c)
+    expectValid = !(exact.joinedToGround[static_cast<std::size_t>(c)] && beyondDoubles(exact.potential[static_cast<std::size_t>(c)]));
+  r.valid = expectValid;
   std::ostringstream fault;
-  if (bool(nu::circuitValid) != exact.valid) {
-    fault << "circuitValid " << int(nu::circuitValid) << ", exact answer " << (exact.valid ? "valid" : "invalid");
+  if (bool(nu::circuitValid) != expectValid) {
+    fault << "circuitValid " << int(nu::circuitValid) << ", exact answer "
+          << (expectValid ? "valid" : exact.valid ? "beyond the doubles" : "invalid");
     return fault.str();
   }
-  if (!exact.valid) {
+  if (!expectValid) {
     for (int c = 1; c <= nu::MAX_CONTACTS; ++c)
       if (nu::potentials[c].known) fault << "contact " << c << " known in an invalid circuit; ";
     return fault.str();

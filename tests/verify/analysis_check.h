@@ -1,6 +1,7 @@
 // Runs the analysis on the network in the tables and holds it to the exact
-// answer: same verdict, currents and potentials within 1e-12 of the largest
-// exact value, potentials known exactly on the contacts joined to the ground.
+// answer: same verdict, every current and potential the exact value rounded
+// to the nearest double, potentials known exactly on the contacts joined to
+// the ground.
 #pragma once
 
 #include <string>
@@ -9,8 +10,6 @@
 #include "verify/network_generator.h"
 
 namespace verify {
-
-constexpr double kRelativeBar = 1e-12;
 
 // What one check saw: the verdict and the largest errors relative to the
 // largest exact current and potential.

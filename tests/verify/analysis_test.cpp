@@ -19,6 +19,7 @@ namespace {
 void checkMany(const char* name, int count, Network (*make)(std::uint64_t), std::uint64_t firstSeed) {
   int valid = 0, faults = 0;
   double worstCurrent = 0.0, worstPotential = 0.0;
+  const std::uint64_t certifiedBefore = nu::certifiedCount, exactBefore = nu::exactCount;
   for (int i = 0; i < count; ++i) {
     CheckResult r;
     const std::string fault = checkNetwork(make(firstSeed + static_cast<std::uint64_t>(i)), &r, faults < 3);
@@ -29,8 +30,10 @@ void checkMany(const char* name, int count, Network (*make)(std::uint64_t), std:
   }
   EXPECT_EQ(faults, 0) << "networks below the bar";
   std::printf("[ info     ] %s: %d networks, %d valid, worst error %.1e of the largest current, %.1e of the "
-              "largest potential\n",
-              name, count, valid, worstCurrent, worstPotential);
+              "largest potential; certified %llu, exact path %llu\n",
+              name, count, valid, worstCurrent, worstPotential,
+              static_cast<unsigned long long>(nu::certifiedCount - certifiedBefore),
+              static_cast<unsigned long long>(nu::exactCount - exactBefore));
 }
 
 TEST(AnalysisAgainstExact, HandWrittenNetworks) {
@@ -72,13 +75,17 @@ namespace {
 
 TEST_P(FamilyAgainstExact, MeetsTheBar) { checkMany(GetParam().name, scaled(250), GetParam().make, 1); }
 
-INSTANTIATE_TEST_SUITE_P(Families, FamilyAgainstExact, ::testing::ValuesIn(families()),
-                         [](const ::testing::TestParamInfo<Family>& info) {
-                           std::string n = info.param.name;
-                           for (char& c : n)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return n;
-                         });
+std::string familyName(const ::testing::TestParamInfo<Family>& info) {
+  std::string n = info.param.name;
+  for (char& c : n)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, FamilyAgainstExact, ::testing::ValuesIn(families()), familyName);
+
+// Values only a file can hold, down to 1e-300 and up to 1e300.
+INSTANTIATE_TEST_SUITE_P(FileValues, FamilyAgainstExact, ::testing::ValuesIn(fileValueFamilies()), familyName);
 
 // ngspice as a second, independent reference for our values.
 TEST(AnalysisAgainstNgspice, GeneratedNetworks) {

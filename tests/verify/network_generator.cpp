@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -399,6 +400,33 @@ Network extremeValues(std::uint64_t seed) {
   return b.finish();
 }
 
+namespace {
+
+Network fileValues(std::uint64_t seed, double decades, const char* family) {
+  Network net = randomNetwork(seed);
+  net.family = family;
+  Rng rng(seed * 0x9e3779b97f4a7c15ULL + 7);
+  for (Part& p : net.parts) {
+    if (p.kind == nu::ekWire) continue;
+    p.fromFile = true;
+    p.text = "file";
+    p.value = chance(rng, 0.1) ? 0.0 : std::pow(10.0, uniformReal(rng, -decades, decades));
+    if (p.kind == nu::ekVoltage && chance(rng, 0.5)) p.value = -p.value;
+  }
+  return net;
+}
+
+}  // namespace
+
+Network extremeFile300(std::uint64_t seed) { return fileValues(seed, 300, "file values 1e-300..1e300"); }
+Network extremeFile30(std::uint64_t seed) { return fileValues(seed, 30, "file values 1e-30..1e30"); }
+
+const std::vector<Family>& fileValueFamilies() {
+  static const std::vector<Family> all = {{"file values 1e-300..1e300", extremeFile300},
+                                          {"file values 1e-30..1e30", extremeFile30}};
+  return all;
+}
+
 const std::vector<Family>& families() {
   static const std::vector<Family> all = {
       {"series chain", seriesChain},         {"R-2R ladder", r2rLadder},
@@ -524,8 +552,9 @@ bool drawNetwork(const Network& net, std::string* why) {
   if (nu::elementCount != count) return fail("element count differs");
   for (int i = 0; i < count; ++i) {
     const Part& p = net.parts[static_cast<std::size_t>(i)];
+    if (p.fromFile) nu::elements[i + 1].value = p.value;
     const nu::TElement& e = nu::elements[i + 1];
-    const double v = pendingFor(p.kind, 0, 0, p.text).value;
+    const double v = p.fromFile ? p.value : pendingFor(p.kind, 0, 0, p.text).value;
     if (e.kind != p.kind || e.ctIn != contactOf[static_cast<std::size_t>(p.from)] ||
         e.ctOut != contactOf[static_cast<std::size_t>(p.to)] || e.value != v)
       return fail("element " + std::to_string(i + 1) + " differs from its part");
@@ -564,7 +593,13 @@ std::string networkText(const Network& net) {
   std::ostringstream out;
   for (const Part& p : net.parts) {
     out << (p.kind == nu::ekWire ? "W " : p.kind == nu::ekResistor ? "R " : "V ") << p.from << ' ' << p.to;
-    if (p.kind != nu::ekWire) out << ' ' << p.text;
+    if (p.fromFile) {
+      char value[40];
+      std::snprintf(value, sizeof value, "%.17g", p.value);
+      out << ' ' << value;
+    } else if (p.kind != nu::ekWire) {
+      out << ' ' << p.text;
+    }
     out << "; ";
   }
   if (net.ground >= 0) out << "G " << net.ground;

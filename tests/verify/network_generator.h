@@ -26,6 +26,10 @@ struct Part {
   int from = 0;           // node where the drawing starts (becomes ctIn)
   int to = 0;             // node where it ends (becomes ctOut)
   std::string text;       // typed value text, empty for a wire
+  // A value no value box can make but a file can hold (any finite double):
+  // put into the tables after drawing, in place of the text's.
+  bool fromFile = false;
+  double value = 0.0;
 };
 
 struct Network {
@@ -61,12 +65,21 @@ Network completeGraph(std::uint64_t seed);
 Network thirtyElements(std::uint64_t seed);
 Network extremeValues(std::uint64_t seed);
 
+// Values a file may hold: random networks whose resistances and source
+// voltages are log-uniform between 10^-decades and 10^decades, some of them
+// zero, sources of either sign.
+Network extremeFile300(std::uint64_t seed);
+Network extremeFile30(std::uint64_t seed);
+
 // Every family above, for table-driven tests.
 struct Family {
   const char* name;
   Network (*make)(std::uint64_t seed);
 };
 const std::vector<Family>& families();
+// The two families of values a file may hold (not in families(): ngspice
+// does not solve them).
+const std::vector<Family>& fileValueFamilies();
 
 // Clears the tables and draws the network element by element through
 // registerElement, then places the ground. Returns false (with a reason)

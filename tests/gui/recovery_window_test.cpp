@@ -1,0 +1,278 @@
+// Recovery through the main window, over a scratch folder: the question at
+// start and its three answers, the file kept as the window's network
+// changes and gone after a normal close, the notes in the status line, and
+// the command-line modes that never touch a recovery file.
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "Unit1/recovery_question.h"
+#include "gui/pointer_fixture.h"
+#include "io_unit/file_access.h"
+#include "recovery_unit/recovery_lock.h"
+#include "recovery_unit/recovery_unit.h"
+
+namespace pointertest {
+namespace {
+
+namespace ru = recovery_unit;
+namespace fs = std::filesystem;
+
+struct Recovery : Editor {
+  QTemporaryDir dir;
+  std::string folder;
+  std::unique_ptr<ru::TRecoverySession> session;
+
+  void SetUp() override {
+    Editor::SetUp();
+    history_unit::history.clear();
+    folder = dir.filePath(QStringLiteral("recovery")).toStdString();
+    fs::remove_all(folder);  // what an earlier case left (as a killed program would)
+    fs::create_directories(folder);
+  }
+  void TearDown() override {
+    ru::keeper.stop();
+    session.reset();
+    Editor::TearDown();
+    history_unit::history.clear();
+  }
+
+  // A recovery file as a killed program leaves it: a drawn network, unsaved.
+  std::string leaveStaleFile(const char* id, std::int64_t changedAt, const std::string& fileName) {
+    addElement(nu::ekResistor, 100, 100, 300, 100, 4700.0, "4K7");
+    addElement(nu::ekVoltage, 300, 100, 300, 300, 12.0, "12");
+    nu::groundContact = 1;
+    ru::TRecoveryContent c = ru::currentContent(changedAt);
+    c.fileName = fileName;
+    c.saved = false;
+    clearDrawing();
+    const std::vector<std::uint8_t> bytes = ru::toBytes(c);
+    const std::string path = folder + "/" + id + ".recovery";
+    EXPECT_TRUE(io_unit::writeFileSafely(path, bytes.data(), static_cast<int>(bytes.size())));
+    return path;
+  }
+
+  // Starts recovery as the program does, answering each question with the
+  // next of answers ("Restore", "Discard", "Not now" or "Escape"); the
+  // questions asked are collected.
+  QStringList startAnswering(const QStringList& answers) {
+    QStringList asked;
+    int next = 0;
+    std::function<void()> answer = [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      asked << box->text();
+      EXPECT_EQ(box->windowTitle(), "Voltaro");
+      EXPECT_EQ(box->defaultButton()->text(), "Restore");
+      const QString a = next < answers.size() ? answers[next++] : QStringLiteral("Escape");
+      if (a == "Escape") {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &esc);
+      } else {
+        for (QAbstractButton* b : box->buttons())
+          if (b->text() == a) b->click();
+      }
+      QTimer::singleShot(0, form.get(), answer);  // the next question, if one comes
+    };
+    QTimer::singleShot(0, form.get(), answer);
+    session = std::make_unique<ru::TRecoverySession>();
+    Unit1::startRecovery(*form, *session, folder);
+    QApplication::processEvents();
+    return asked;
+  }
+
+  std::vector<std::uint8_t> savedBytes() {
+    const std::string path = dir.filePath(QStringLiteral("compare.vlt")).toStdString();
+    const std::string name = io_unit::fileName;
+    io_unit::saveNetworkTo(path);
+    io_unit::fileName = name;
+    std::vector<std::uint8_t> bytes;
+    io_unit::readSmallFile(path, 1000, bytes);
+    return bytes;
+  }
+};
+
+TEST_F(Recovery, QuestionAtStartAndItsAnswers) {
+  struct Case {
+    const char* answer;
+    bool restored;
+    bool fileStays;
+  };
+  const std::vector<Case> cases = {
+      {"Restore", true, false},
+      {"Discard", false, false},
+      {"Not now", false, true},
+      {"Escape", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    TearDown();
+    SetUp();
+    const std::string stale = leaveStaleFile("1-1", 1'797'427'205'000, "bridge.vlt");
+    addElement(nu::ekResistor, 100, 100, 300, 100, 4700.0, "4K7");
+    addElement(nu::ekVoltage, 300, 100, 300, 300, 12.0, "12");
+    nu::groundContact = 1;
+    const auto drawn = savedBytes();
+    clearDrawing();
+    ru::TRecoveryContent content;
+    ASSERT_EQ(ru::readRecoveryFile(stale, content), ru::TReadResult::Read);
+
+    const QStringList asked = startAnswering({c.answer});
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].toStdString(), ru::questionText(content));
+    EXPECT_EQ(fs::exists(stale), c.fileStays);
+    if (!c.restored) {
+      EXPECT_EQ(nu::elementCount, 0);
+      EXPECT_EQ(form->windowTitle(), "Voltaro");
+      EXPECT_FALSE(history_unit::history.modified());
+      continue;
+    }
+    // Restored: the network as drawn, with its file name, modified, and
+    // kept in this program's own recovery file.
+    EXPECT_EQ(savedBytes(), drawn);
+    EXPECT_EQ(form->windowTitle(), "Voltaro:bridge.vlt*");
+    ru::TRecoveryContent own;
+    ASSERT_EQ(ru::readRecoveryFile(session->ownPath(), own), ru::TReadResult::Read);
+    EXPECT_FALSE(own.saved);
+    EXPECT_EQ(own.fileName, "bridge.vlt");
+    // One step in the history.
+    form->undoCommand();
+    EXPECT_EQ(status(), "undone: restore");
+    EXPECT_EQ(nu::elementCount, 0);
+    EXPECT_EQ(form->windowTitle(), "Voltaro");
+    form->redoCommand();
+    EXPECT_EQ(savedBytes(), drawn);
+    EXPECT_EQ(form->windowTitle(), "Voltaro:bridge.vlt*");
+  }
+}
+
+// Newest first; Discard goes on to the next, Restore ends the questions and
+// leaves the rest for the next start.
+TEST_F(Recovery, SeveralFilesAreAskedNewestFirst) {
+  const std::string oldest = leaveStaleFile("1-1", 1'000'000'000'000, "oldest.vlt");
+  const std::string middle = leaveStaleFile("2-2", 2'000'000'000'000, "middle.vlt");
+  const std::string newest = leaveStaleFile("3-3", 3'000'000'000'000, "");
+  const QStringList asked = startAnswering({"Discard", "Restore"});
+  ASSERT_EQ(asked.size(), 2);
+  EXPECT_TRUE(asked[0].endsWith("(not saved)?")) << asked[0].toStdString();
+  EXPECT_TRUE(asked[1].endsWith("(middle.vlt)?")) << asked[1].toStdString();
+  EXPECT_FALSE(fs::exists(newest));
+  EXPECT_FALSE(fs::exists(middle));
+  EXPECT_TRUE(fs::exists(oldest));
+  EXPECT_EQ(form->windowTitle(), "Voltaro:middle.vlt*");
+}
+
+// The window's own file follows its network: written on a change, marked
+// on save, gone after a normal close; clearing a never-saved network
+// removes it too.
+TEST_F(Recovery, TheFileFollowsTheWindowsNetwork) {
+  EXPECT_TRUE(startAnswering({}).isEmpty());
+  const std::string own = session->ownPath();
+  ru::TRecoveryContent kept;
+  EXPECT_FALSE(fs::exists(own)) << "written before anything changed";
+
+  editOn();
+  chooseTool(2);
+  drag(100, 100, 300, 100);
+  ASSERT_EQ(nu::elementCount, 1);
+  ru::keeper.flush();
+  ASSERT_EQ(ru::readRecoveryFile(own, kept), ru::TReadResult::Read);
+  EXPECT_FALSE(kept.saved);
+
+  form->clearBtn->click();
+  ru::keeper.flush();
+  EXPECT_FALSE(fs::exists(own)) << "kept an empty network that was never saved";
+  form->undoCommand();
+  ru::keeper.flush();
+  EXPECT_TRUE(fs::exists(own));
+
+  const QString path = dir.filePath(QStringLiteral("saved.vlt"));
+  form->SaveDialog1()->selectFile(path);
+  QTimer::singleShot(0, form.get(), [this] { static_cast<QDialog*>(form->SaveDialog1())->accept(); });
+  ASSERT_TRUE(form->saveCommand());
+  ru::keeper.flush();
+  ASSERT_EQ(ru::readRecoveryFile(own, kept), ru::TReadResult::Read);
+  EXPECT_TRUE(kept.saved);
+  EXPECT_EQ(kept.fileName, "saved.vlt");
+
+  form->close();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(fs::exists(own));
+}
+
+TEST_F(Recovery, ClosingWithDiscardRemovesTheFile) {
+  startAnswering({});
+  const std::string own = session->ownPath();
+  editOn();
+  chooseTool(2);
+  drag(100, 100, 300, 100);
+  ru::keeper.flush();
+  ASSERT_TRUE(fs::exists(own));
+  QTimer::singleShot(0, form.get(), [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+      box->button(QMessageBox::Discard)->click();
+  });
+  form->close();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(fs::exists(own));
+}
+
+TEST_F(Recovery, DamagedFileAndUnwritableFolderAreOneStatusLineEach) {
+  { std::ofstream(folder + "/9-9.recovery") << "damaged"; }
+  EXPECT_TRUE(startAnswering({}).isEmpty());
+  EXPECT_EQ(status().toStdString(), "damaged recovery file moved aside: " + folder + "/9-9.recovery.damaged");
+  TearDown();
+  SetUp();
+
+  // A file where the folder should be.
+  { std::ofstream(folder + "/blocked") << "x"; }
+  folder += "/blocked";
+  EXPECT_TRUE(startAnswering({}).isEmpty());
+  EXPECT_EQ(status(), "welcome at the Voltaro");  // nothing said before it matters
+  editOn();
+  chooseTool(2);
+  drag(100, 100, 300, 100);
+  QApplication::processEvents();
+  EXPECT_EQ(status().toStdString(), "changes are not kept for recovery: cannot write to " + folder);
+  drag(300, 100, 300, 300);
+  QApplication::processEvents();
+  EXPECT_EQ(status(), "registered element 2");  // once only; editing goes on
+  EXPECT_EQ(nu::elementCount, 2);
+}
+
+// The command-line modes write and read no recovery file: nothing appears
+// in their data folder, and a stale file there stays as it was.
+TEST_F(Recovery, CommandLineModesNeverTouchRecovery) {
+  const QString data = dir.filePath(QStringLiteral("data"));
+  const std::string recoveryFolder = data.toStdString() + "/voltaro/recovery";
+  fs::create_directories(recoveryFolder);
+  const std::string stale = recoveryFolder + "/1-1.recovery";
+  { std::ofstream(stale) << "damaged"; }
+  addElement(nu::ekResistor, 100, 100, 300, 100, 4700.0, "4K7");
+  const QString network = dir.filePath(QStringLiteral("n.vlt"));
+  ASSERT_EQ(io_unit::saveNetworkTo(network.toStdString()), "saved: n.vlt");
+  for (const QStringList& arguments : {QStringList{"--solve", network}, QStringList{"--netlist", network},
+                                       QStringList{"--png", network, dir.filePath(QStringLiteral("n.png"))}}) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    env.insert(QStringLiteral("HOME"), dir.path());
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("VOLTARO_PROGRAM"), arguments);
+    ASSERT_TRUE(p.waitForFinished(-1)) << arguments.join(' ').toStdString();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(recoveryFolder)) files.push_back(e.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"1-1.recovery"}) << arguments.join(' ').toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace pointertest
