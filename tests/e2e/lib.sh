@@ -146,19 +146,12 @@ find_windows() {
   die "xdotool search $* failed: $(head -c 200 "$WORK/search.err")"
 }
 
-# The screen part x y w h as import arguments: taken from the main window
-# when it lies inside it (twice as fast as from the whole screen), which
-# still shows whatever covers it.
+# The screen part x y w h as import arguments. Always from the root window:
+# a window's own image shows black where a dialog or another window lies
+# over it under a window manager, and a window's remembered geometry goes
+# stale when the program resizes it.
 crop_of() {
-  if [ -n "$MAIN" ] && [ "$1" -ge "$MX" ] && [ "$2" -ge "$MY" ] &&
-    [ $(($1 + $3)) -le $((MX + MAIN_W)) ] && [ $(($2 + $4)) -le $((MY + MAIN_H)) ]; then
-    echo "-window $MAIN -crop ${3}x${4}+$(($1 - MX))+$(($2 - MY))"
-  elif [ -n "${TRACE:-}" ] && [ "$1" -ge "$TX" ] && [ "$2" -ge "$TY" ] &&
-    [ $(($1 + $3)) -le $((TX + TW)) ] && [ $(($2 + $4)) -le $((TY + TH)) ]; then
-    echo "-window $TRACE -crop ${3}x${4}+$(($1 - TX))+$(($2 - TY))"
-  else
-    echo "-window root -crop ${3}x${4}+${1}+${2}"
-  fi
+  echo "-window root -crop ${3}x${4}+${1}+${2}"
 }
 # Saves a part of the screen: file x y w h.
 grab() {
