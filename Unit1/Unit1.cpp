@@ -148,6 +148,10 @@ TForm1::~TForm1() {
   // A calculation waiting in the trace goes on untraced and sees us gone.
   if (calculationRunning) debug_unit::stopTrace();
   qApp->removeEventFilter(this);
+  // Its filters on our controls would otherwise see their last events after
+  // this object is already only a QWidget.
+  delete keyboard_;
+  keyboard_ = nullptr;
   io_unit::installFileDialogs(nullptr);
   FormDestroy();
   if (Form1 == this) Form1 = nullptr;
