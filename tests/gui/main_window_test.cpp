@@ -51,23 +51,16 @@ struct MainWindow : Windows {
            !form->editBtn->isChecked() && !form->SpeedButton1->isChecked();
   }
 
-  // What a user does in a file dialog that shows: the name field gets the
-  // path in place of the name it starts with, nothing else stays selected.
-  static void typeName(QFileDialog* dialog, const QString& path) {
-    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->clearFocus();
-    dialog->selectFile(path);
-  }
-
-  // Answers the next file dialog with a path, or cancels it.
+  // Answers the next file dialog with a path, or cancels it. The name is
+  // chosen before the dialog runs, as a visible dialog keeps what the user
+  // is typing.
   static void answerDialog(QFileDialog* dialog, const QString& path) {
-    // Typed once it shows, as a user would, over the name it starts with.
+    if (!path.isEmpty()) dialog->selectFile(path);
     QTimer::singleShot(0, dialog, [dialog, path] {
-      if (path.isEmpty()) {
+      if (path.isEmpty())
         dialog->reject();
-        return;
-      }
-      typeName(dialog, path);
-      static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button
+      else
+        static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button
     });
   }
 };
@@ -268,7 +261,7 @@ TEST_F(MainWindow, CalculateValuesAndClear) {
 
   // Clear empties the drawing but leaves the last calculation standing.
   form->setWindowTitle("Voltaro:x");
-  discarding([&] { form->clearBtn->click(); });
+  form->clearBtn->click();
   EXPECT_EQ(network_unit::elementCount, 0);
   EXPECT_EQ(network_unit::groundContact, 0);
   EXPECT_EQ(form->windowTitle(), "Voltaro");

@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QLineEdit>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -185,7 +184,7 @@ TEST_F(Recovery, TheFileFollowsTheWindowsNetwork) {
   ASSERT_EQ(ru::readRecoveryFile(own, kept), ru::TReadResult::Read);
   EXPECT_FALSE(kept.saved);
 
-  discarding([&] { form->clearBtn->click(); });
+  form->clearBtn->click();
   ru::keeper.flush();
   EXPECT_FALSE(fs::exists(own)) << "kept an empty network that was never saved";
   form->undoCommand();
@@ -193,12 +192,8 @@ TEST_F(Recovery, TheFileFollowsTheWindowsNetwork) {
   EXPECT_TRUE(fs::exists(own));
 
   const QString path = dir.filePath(QStringLiteral("saved.vlt"));
-  // Chosen once the dialog shows (it starts with an empty name).
-  QTimer::singleShot(0, form.get(), [this, path] {
-    form->SaveDialog1()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->clearFocus();
-    form->SaveDialog1()->selectFile(path);
-    static_cast<QDialog*>(form->SaveDialog1())->accept();
-  });
+  form->SaveDialog1()->selectFile(path);
+  QTimer::singleShot(0, form.get(), [this] { static_cast<QDialog*>(form->SaveDialog1())->accept(); });
   ASSERT_TRUE(form->saveCommand());
   ru::keeper.flush();
   ASSERT_EQ(ru::readRecoveryFile(own, kept), ru::TReadResult::Read);
