@@ -57,6 +57,14 @@ scenario 1 "no stray window" "$NO_X"' MAIN=1 close_stray_popups'
 log "a part of the screen not painted yet is not at rest"
 scenario 1 "settle on the bare root" 'start_x_server; settle 0 0 20 20'
 
+log "a caret blinking is at rest, a region changing on is not"
+# region_hash runs in a subshell: the count of pictures taken lives in a file.
+PICTURES='region_hash() { local n; n=$(($(cat count 2>/dev/null || echo 0) + 1)); echo $n >count; '
+scenario 0 "a caret blinking in a line" "$PICTURES"' echo $((n % 2)); }; settle 0 0 10 10'
+# Each pause counts as 5 s, so the 20 s wait ends after a few pictures.
+scenario 1 "a picture never seen twice" \
+  "$PICTURES"' echo $n; }; sleep() { SECONDS=$((SECONDS + 5)); }; settle 0 0 10 10'
+
 log "the helpers answer when they can look"
 scenario 0 "pictures alike" 'assert_same_picture white.png white.png "differ"'
 scenario 0 "pictures differ" 'assert_pictures_differ white.png text.png "alike"'

@@ -186,20 +186,26 @@ act() {
   wait_change "$what" "$x" "$y" "$w" "$h" "$before"
 }
 
-# Waits until a region has been painted and stops changing (two equal
-# pictures 0.2 s apart). On the server's black root a window not painted yet
-# is all black, which no part of the program's windows is.
+# Waits until a region has been painted and stops changing: two equal
+# pictures 0.2 s apart, or a picture equal to the one before last. The second
+# is a text caret blinking in a focused line: when taking a picture lasts
+# about half its period (a loaded machine), every two pictures in a row
+# differ and the region would never count as at rest. On the server's black
+# root a window not painted yet is all black, which no part of the program's
+# windows is.
 settle() {
-  local x=$1 y=$2 w=$3 h=$4 deadline=$((SECONDS + 20)) a b unpainted
+  local x=$1 y=$2 w=$3 h=$4 deadline=$((SECONDS + 20)) a b c='' unpainted
   unpainted=$(head -c $((w * h * 3)) /dev/zero | md5sum)
   unpainted=${unpainted%% *}
   a=$(region_hash "$x" "$y" "$w" "$h")
   while :; do
     sleep 0.2
     b=$(region_hash "$x" "$y" "$w" "$h")
-    [ "$a" = "$b" ] && [ "$a" != "$unpainted" ] && return 0
+    if [ "$b" != "$unpainted" ] && { [ "$a" = "$b" ] || [ "$c" = "$b" ]; }; then
+      return 0
+    fi
     [ $SECONDS -lt $deadline ] || die "the screen was not painted or did not come to rest"
-    a=$b
+    c=$a a=$b
   done
 }
 
