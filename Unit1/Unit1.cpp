@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <clocale>
@@ -28,11 +27,13 @@
 #include "Unit1/logo.h"
 #include "Unit1/palette.h"
 #include "Unit1/pointer_editing.h"
+#include "Unit1/program_icon.h"
 #include "Unit1/result_tips.h"
 #include "debug_unit/debug_unit.h"
 #include "network_unit/network_unit.h"
 #include "platform/bevel.h"
 #include "platform/canvas.h"
+#include "platform/file_icons.h"
 #include "platform/paint_box.h"
 #include "platform/scale.h"
 #include "platform/window_place.h"
@@ -128,6 +129,8 @@ TForm1::TForm1()
   sans.setStyleHint(QFont::SansSerif);
   sans.setPixelSize(11);
   setFont(sans);
+  // For every window of the program, the secondary ones too.
+  QApplication::setWindowIcon(programIcon());
   createControls();
   // Centred on the screen at first show, frame included.
   platform::placeByFrame(this, [](QWidget* w, const QMargins& frame, const QRect& screen) {
@@ -268,7 +271,7 @@ void TForm1::FormCreate() {
   // conversions never look at it, and this keeps the C library's in line.
   std::setlocale(LC_NUMERIC, "C");
   history_unit::history.clear();
-  setWindowTitle(QStringLiteral("Voltaro"));
+  showCaption();
   msglabel->setText(QStringLiteral("welcome at the Voltaro"));
 }
 
@@ -311,7 +314,7 @@ void TForm1::setCommandsEnabled(bool enabled) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  if (history_unit::history.modified() && !maySaveBeforeClose()) {
+  if (!maySaveChanges()) {
     event->ignore();
     return;
   }
@@ -323,32 +326,18 @@ void TForm1::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
-bool TForm1::maySaveBeforeClose() {
-  const QMessageBox::StandardButton answer = QMessageBox::warning(
-      this, QStringLiteral("Voltaro"),
-      QStringLiteral("The network has been modified.\nDo you want to save your changes?"),
-      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-  switch (answer) {
-    case QMessageBox::Save: return saveCommand();
-    case QMessageBox::Discard: return true;
-    default: return false;
-  }
-}
-
 void TForm1::clearBtnClick() {
-  if (calculationRunning) return;
+  if (calculationRunning || !maySaveChanges()) return;
   const history_unit::TNetworkSnapshot before = history_unit::takeSnapshot();
   network_unit::clearNetwork();
   network_unit::groundContact = 0;
-  setWindowTitle(QStringLiteral("Voltaro"));
   msglabel->setText(QString());
   if (!endFaultMark()) redrawNetwork();
-  recordChange("clear", before);
-  // An empty drawing has nothing to lose, as at start; undo brings the old
-  // one back (and with it the question before closing).
-  history_unit::history.markSaved();
+  // The caption names no file: the empty drawing belongs to none.
+  recordFileChange("clear", before, {io_unit::fileName, std::string(), false});
+  // An empty drawing has nothing to lose, as at start.
   recovery_unit::keeper.networkSaved();
-  showModified();
+  showCaption();
 }
 
 void TForm1::calcBtnClick() {
@@ -403,10 +392,9 @@ void TForm1::editBtnClick(QAbstractButton* button) {
   if (wasEditing && editMode != 3) clearPointerFeedback();
   switch (editMode) {
     case 1:
-      openNetwork([button] {
-        io_unit::loadNetwork();
-        button->setChecked(false);
-      });
+      // Cancel in the question leaves everything as it was, caption too.
+      if (maySaveChanges()) openNetwork(chooseOpenPath());
+      button->setChecked(false);
       break;
     case 2:
       saveCommand();
@@ -419,17 +407,6 @@ void TForm1::editBtnClick(QAbstractButton* button) {
     default:  // 3: edit stays on; 0: a button was set up
       break;
   }
-}
-
-bool TForm1::saveCommand() {
-  io_unit::saveNetwork();
-  setWindowTitle(QStringLiteral("Voltaro:") + fromLocal(io_unit::fileName));
-  if (io_unit::saveSucceeded) {
-    history_unit::history.markSaved();
-    recovery_unit::keeper.networkSaved();
-  }
-  showModified();
-  return io_unit::saveSucceeded;
 }
 
 void TForm1::undoCommand() {
@@ -447,38 +424,14 @@ void TForm1::showHistoryStep(const history_unit::TStep* step, bool undone) {
   }
   forgetPointerTargets();
   if (!endFaultMark()) redrawNetwork();
-  if (step->withFile)
-    setWindowTitle(QString::fromStdString((undone ? step->fileBefore : step->fileAfter).caption));
   networkChanged();
   msglabel->setText((undone ? QStringLiteral("undone: ") : QStringLiteral("redone: ")) +
                     QString::fromStdString(step->name));
 }
 
-void TForm1::networkChanged() {
-  recovery_unit::keeper.networkChanged();
-  showModified();
-  liveNetworkChanged();
-  announceDrawing(this);
-}
-
-void TForm1::showModified() {
-  settingCaption_ = true;
-  setWindowTitle(history_unit::history.modified() ? caption_ + QLatin1Char('*') : caption_);
-  settingCaption_ = false;
-}
-
-// Every caption the commands set becomes the base that the "*" follows.
-void TForm1::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::WindowTitleChange && !settingCaption_) {
-    caption_ = windowTitle();
-    if (history_unit::history.modified()) showModified();
-  }
-  QWidget::changeEvent(event);
-}
-
 QFileDialog* TForm1::SaveDialog1() {
   if (!saveDialog_) {
-    saveDialog_ = new QFileDialog(this);
+    saveDialog_ = platform::newFileDialog(this);
     saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
     saveDialog_->setFileMode(QFileDialog::AnyFile);
     // An existing file is replaced without a question.
@@ -489,16 +442,14 @@ QFileDialog* TForm1::SaveDialog1() {
 
 QFileDialog* TForm1::OpenDialog1() {
   if (!openDialog_) {
-    openDialog_ = new QFileDialog(this);
+    openDialog_ = platform::newFileDialog(this);
     openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
     openDialog_->setFileMode(QFileDialog::ExistingFile);
   }
   return openDialog_;
 }
 
-namespace {
-
-std::string runDialog(QFileDialog* dialog) {
+std::string runFileDialog(QFileDialog* dialog) {
   const int result = dialog->exec();
   // Return in the file name field accepts the dialog while the field's
   // completion list may still be open; the list would stay on screen over
@@ -511,59 +462,21 @@ std::string runDialog(QFileDialog* dialog) {
   return QFile::encodeName(files.first()).toStdString();
 }
 
-}  // namespace
-
-void TForm1::openNetwork(const std::function<void()>& load) {
-  endFaultMark();
-  history_unit::TStep step;
-  step.before = history_unit::takeSnapshot();
-  step.fileBefore = {io_unit::fileName, caption_.toStdString()};
-  load();
-  setWindowTitle(QStringLiteral("Voltaro:") + fromLocal(io_unit::fileName));
-  if (io_unit::loadSucceeded) {
-    forgetPointerTargets();
-    redrawNetwork();
-    step.name = "open";
-    step.after = history_unit::takeSnapshot();
-    step.withFile = true;
-    step.fileAfter = {io_unit::fileName, caption_.toStdString()};
-    history_unit::history.record(std::move(step));
-    history_unit::history.markSaved();
-    networkChanged();
-  }
-}
-
-void TForm1::openStartFile(const std::string& path) {
-  openNetwork([this, &path] { showStatus(io_unit::loadNetworkFrom(path)); });
-}
-
 QFileDialog* TForm1::ExportDialog() {
   if (!exportDialog_) {
-    exportDialog_ = new QFileDialog(this, QStringLiteral("export"));
+    exportDialog_ = platform::newFileDialog(this, QStringLiteral("export"));
     exportDialog_->setAcceptMode(QFileDialog::AcceptSave);
     exportDialog_->setFileMode(QFileDialog::AnyFile);
     exportDialog_->setNameFilters(exportFilters());
-    // The dialog adds the chosen type's extension to a bare name itself, so
-    // that its question before replacing a file is about the right file.
-    exportDialog_->setDefaultSuffix(QStringLiteral("png"));
-    connect(exportDialog_, &QFileDialog::filterSelected, exportDialog_, [d = exportDialog_](const QString& f) {
-      d->setDefaultSuffix(exportSuffix(f));
-    });
+    // The chosen type's extension is added to the name after the dialog
+    // (exportFormatFor), so the question before replacing a file is asked
+    // after that, about the file that will be written.
+    exportDialog_->setOption(QFileDialog::DontConfirmOverwrite);
   }
   return exportDialog_;
 }
 
-void TForm1::exportCommand() {
-  if (calculationRunning) return;
-  std::string path = runDialog(ExportDialog());
-  if (path.empty()) return;
-  const ExportFormat format =
-      exportFormatFor(path, ExportDialog()->selectedNameFilter().toStdString());
-  showStatus(exportTo(path, format));
-}
-
-std::string TForm1::chooseSavePath() { return runDialog(SaveDialog1()); }
-std::string TForm1::chooseOpenPath() { return runDialog(OpenDialog1()); }
+std::string TForm1::chooseOpenPath() { return runFileDialog(OpenDialog1()); }
 void TForm1::showStatus(const std::string& text) { msglabel->setText(fromLocal(text)); }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -110,12 +110,16 @@ class TForm1 : public QWidget, public io_unit::FileDialogs {
   // Replaces the network with one kept for recovery, as one step in the
   // history; it stays modified (see recovery_question.cpp).
   void restoreNetwork(const recovery_unit::TRecoveryContent& content);
-  // What "save" does after its button went down; true when the file was
-  // written.
+  // What "save" does after its button went down: the dialog, starting at
+  // the network's file, then the write; true when the file was written.
   bool saveCommand();
   // Called after every change of the network: a recorded edit, clear, open,
   // undo and redo. Keeps the caption's mark of unsaved changes up to date.
   void networkChanged();
+  // Before open or clear replaces a modified network, or the window closes
+  // on it: asks whether to save it first (Save, Discard, Cancel). True when
+  // the command may go on: nothing to lose, saved, or discarded.
+  bool maySaveChanges();
 
   // Keyboard use of the palettes and the drawing area.
   TKeyboardEditing* keyboard() const { return keyboard_; }
@@ -132,12 +136,17 @@ class TForm1 : public QWidget, public io_unit::FileDialogs {
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
-  // The open command around its load (the dialog's, or the start file's):
-  // caption, redraw and the step in the history.
-  void openNetwork(const std::function<void()>& load);
+  // The open command after its dialog (an empty path: cancelled) or for
+  // the start file: the load, caption, redraw and the step in the history.
+  void openNetwork(const std::string& path);
+  // Save in the question: straight to the network's file, through the
+  // dialog when it has none.
+  bool saveToNetworkFile();
+  bool saveTo(const std::string& path);
+  // The caption for the network's file, "*" behind it while modified.
+  void showCaption();
   void createControls();
   void modeButtonClicked(int tag);
   bool previewKey(QObject* receiver, QEvent* event);
@@ -148,9 +157,6 @@ class TForm1 : public QWidget, public io_unit::FileDialogs {
   // Redraws after an undo or redo (a null step: there was none) and says
   // what was undone or redone.
   void showHistoryStep(const history_unit::TStep* step, bool undone);
-  // Asks whether to save unsaved changes; false when the window must stay.
-  bool maySaveBeforeClose();
-  void showModified();
   void setCommandsEnabled(bool enabled);
   // False while a press refused during a calculation is still held: its
   // moves and release are refused too, so the editor never sees half a drag.
@@ -166,9 +172,6 @@ class TForm1 : public QWidget, public io_unit::FileDialogs {
   // Set when the window closes in the middle of a calculation: the rest of
   // it runs untraced and writes nothing to the window.
   bool calculationAbandoned_ = false;
-  // The caption as the commands set it; a "*" follows it while modified.
-  QString caption_;
-  bool settingCaption_ = false;
 };
 
 // The one main window of the run.
@@ -177,6 +180,13 @@ extern TForm1* Form1;
 // Records a change of the network that has just been made as one history
 // step (nothing when the tables are as they were) and calls networkChanged.
 void recordChange(const char* name, const history_unit::TNetworkSnapshot& before);
+// The same for a change that also changes the network's file (clear).
+void recordFileChange(const char* name, const history_unit::TNetworkSnapshot& before,
+                      const history_unit::TFileState& fileAfter);
+
+// Runs a file dialog; the chosen path as the file system spells it, or
+// empty when cancelled.
+std::string runFileDialog(QFileDialog* dialog);
 
 // The status-line text of a registration status (see registerElement).
 void showRegistrationStatus(std::uint8_t status);

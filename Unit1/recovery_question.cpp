@@ -37,21 +37,14 @@ TAnswer ask(TForm1& form, const recovery_unit::TRecoveryContent& content) {
 
 void TForm1::restoreNetwork(const recovery_unit::TRecoveryContent& content) {
   endFaultMark();
-  history_unit::TStep step;
-  step.name = "restore";
-  step.before = history_unit::takeSnapshot();
-  step.fileBefore = {io_unit::fileName, caption_.toStdString()};
+  const history_unit::TNetworkSnapshot before = history_unit::takeSnapshot();
   recovery_unit::restoreContent(content);
-  setWindowTitle(content.fileName.empty()
-                     ? QStringLiteral("Voltaro")
-                     : QStringLiteral("Voltaro:") + QFile::decodeName(content.fileName.c_str()));
   forgetPointerTargets();
   redrawNetwork();
-  step.after = history_unit::takeSnapshot();
-  step.withFile = true;
-  step.fileAfter = {io_unit::fileName, caption_.toStdString()};
-  history_unit::history.record(std::move(step));
-  networkChanged();
+  // The caption names the file as it did; what that file holds is not
+  // known here, so the network counts as modified until it is saved.
+  recordFileChange("restore", before,
+                   {content.fileName, content.filePath, !content.fileName.empty(), false});
 }
 
 void startRecovery(TForm1& form, recovery_unit::TRecoverySession& session, const std::string& folder) {

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Start-up time (launch until the main window is mapped on the display; the
-# first paint follows it at once) and peak memory, Voltaro against a minimal
-# Qt program with one empty window of the same size. Whole processes under
-# Xvfb, several runs, medians. Usage: bench/startup.sh BUILD_DIR [RUNS [OUT]]
+# first paint follows it at once) and peak memory, Voltaro against two
+# minimal Qt programs with a window of the same size: an empty one, and one
+# that shows a line of text (and so loads fonts, as every real program does).
+# Whole processes under Xvfb, several runs each, the three interleaved,
+# medians. The mapped window is looked for every 5 ms (xdotool's own --sync
+# looks only every 0.5 s). Usage: bench/startup.sh BUILD_DIR [RUNS [OUT]]
 # OUT receives the medians as JSON for bench/summarise.py.
 set -euo pipefail
 build=${1:?build directory}
@@ -22,34 +25,45 @@ for _ in $(seq 150); do IFS= read -r display <"$tmp/display" && break; sleep 0.1
 [ -n "${display:-}" ] || { echo "startup.sh: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$display QT_QPA_PLATFORM=xcb
 
-# measure NAME EXECUTABLE TITLE -> "seconds kib" lines in $tmp/NAME
+# Microseconds since the epoch, without starting a process.
+now() { echo "${EPOCHREALTIME/[.,]/}"; }
+
+# measure NAME EXECUTABLE TITLE -> appends "seconds kib" to $tmp/NAME
 measure() {
-  local name=$1 exe=$2 title=$3
-  for _ in $(seq "$runs"); do
-    local t0 t1
-    t0=$(date +%s.%N)
-    /usr/bin/time -f '%M' -o "$tmp/rss" "$exe" >/dev/null 2>&1 &
-    local pid=$!
-    timeout 20 xdotool search --sync --onlyvisible --name "^${title}\$" >/dev/null
-    t1=$(date +%s.%N)
-    sleep 0.5   # let it settle after the first paint before reading its peak
-    pkill -TERM -P "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    echo "$(awk -v a="$t0" -v b="$t1" 'BEGIN {print b - a}') $(tail -n 1 "$tmp/rss")" >> "$tmp/$name"
+  local name=$1 exe=$2 title=$3 t0 t1 deadline
+  t0=$(now)
+  /usr/bin/time -f '%M' -o "$tmp/rss" "$exe" >/dev/null 2>&1 &
+  local pid=$!
+  deadline=$((t0 + 20000000))
+  until xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1; do
+    [ "$(now)" -lt "$deadline" ] || { echo "$title did not show" >&2; exit 1; }
+    sleep 0.005
   done
+  t1=$(now)
+  sleep 0.5   # let it settle after the first paint before reading its peak
+  pkill -TERM -P "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  echo "$(awk -v us=$((t1 - t0)) 'BEGIN {printf "%.4f", us / 1e6}') $(tail -n 1 "$tmp/rss")" >> "$tmp/$name"
 }
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
-measure baseline "$build/bench/startup_baseline" Baseline
-measure voltaro "$build/app/voltaro" Voltaro
+# Interleaved, so that a change in the machine's load touches all three.
+for _ in $(seq "$runs"); do
+  measure baseline "$build/bench/startup_baseline" Baseline
+  measure text "$build/bench/startup_baseline_text" "Baseline text"
+  measure voltaro "$build/app/voltaro" Voltaro
+done
 
-bt=$(cut -d' ' -f1 "$tmp/baseline" | median); vt=$(cut -d' ' -f1 "$tmp/voltaro" | median)
-bm=$(cut -d' ' -f2 "$tmp/baseline" | median); vm=$(cut -d' ' -f2 "$tmp/voltaro" | median)
-awk -v r="$runs" -v bt="$bt" -v vt="$vt" -v bm="$bm" -v vm="$vm" 'BEGIN {
-  printf "start-up to the mapped main window (median of %d): baseline %.3f s, Voltaro %.3f s, ratio %.2f\n", r, bt, vt, vt / bt
-  printf "peak memory (median): baseline %.1f MiB, Voltaro %.1f MiB, difference %+.1f MiB\n", bm / 1024, vm / 1024, (vm - bm) / 1024
+bt=$(cut -d' ' -f1 "$tmp/baseline" | median); tt=$(cut -d' ' -f1 "$tmp/text" | median)
+vt=$(cut -d' ' -f1 "$tmp/voltaro" | median)
+bm=$(cut -d' ' -f2 "$tmp/baseline" | median); tm=$(cut -d' ' -f2 "$tmp/text" | median)
+vm=$(cut -d' ' -f2 "$tmp/voltaro" | median)
+awk -v r="$runs" -v bt="$bt" -v tt="$tt" -v vt="$vt" -v bm="$bm" -v tm="$tm" -v vm="$vm" 'BEGIN {
+  printf "start-up to the mapped main window (median of %d): empty window %.3f s, window with text %.3f s, Voltaro %.3f s\n", r, bt, tt, vt
+  printf "  ratio against the empty window %.2f, against the window with text %.2f\n", vt / bt, vt / tt
+  printf "peak memory (median): empty window %.1f MiB, window with text %.1f MiB, Voltaro %.1f MiB, difference to the window with text %+.1f MiB\n", bm / 1024, tm / 1024, vm / 1024, (vm - tm) / 1024
 }'
 if [ -n "$out" ]; then
-  printf '{"runs": %d, "baseline_seconds": %s, "voltaro_seconds": %s, "baseline_kib": %s, "voltaro_kib": %s}\n' \
-    "$runs" "$bt" "$vt" "$bm" "$vm" > "$out"
+  printf '{"runs": %d, "baseline_seconds": %s, "text_baseline_seconds": %s, "voltaro_seconds": %s, "baseline_kib": %s, "text_baseline_kib": %s, "voltaro_kib": %s}\n' \
+    "$runs" "$bt" "$tt" "$vt" "$bm" "$tm" "$vm" > "$out"
 fi

@@ -52,29 +52,56 @@ bool sameNetwork(const TNetworkSnapshot& a, const TNetworkSnapshot& b) {
                     sameContact);
 }
 
+bool sameContent(const TNetworkSnapshot& a, const TNetworkSnapshot& b) {
+  if (a.elementCount != b.elementCount || a.groundContact != b.groundContact) return false;
+  for (int k = 1; k <= a.elementCount && k <= nu::MAX_ELEMENTS; ++k) {
+    const nu::TElement& x = a.elements[k];
+    const nu::TElement& y = b.elements[k];
+    if (x.kind != y.kind || x.ctIn != y.ctIn || x.ctOut != y.ctOut ||
+        std::bit_cast<std::uint64_t>(x.value) != std::bit_cast<std::uint64_t>(y.value) ||
+        x.text.str() != y.text.str())
+      return false;
+  }
+  for (int n = 1; n <= nu::MAX_CONTACTS; ++n) {
+    const nu::TContact& x = a.contacts[n];
+    const nu::TContact& y = b.contacts[n];
+    if ((x.used != 0) != (y.used != 0) || (x.used && (x.x != y.x || x.y != y.y))) return false;
+  }
+  return true;
+}
+
+bool emptyNetwork(const TNetworkSnapshot& s) {
+  // A ground sits on a used contact: without one there is none to lose.
+  return s.elementCount == 0 &&
+         std::none_of(std::begin(s.contacts), std::end(s.contacts),
+                      [](const nu::TContact& c) { return c.used != 0; });
+}
+
 void THistory::clear() {
   steps_.clear();
   done_ = 0;
-  savedAt_ = 0;
+  file_ = {};
+  contents_.clear();
 }
 
 void THistory::record(TStep step) {
   steps_.resize(done_);
-  if (savedAt_ > static_cast<long>(done_)) savedAt_ = -1;  // that network is gone for good
+  step.fileBefore = file_;
+  if (!step.withFile) step.fileAfter = file_;
+  file_ = step.fileAfter;
   steps_.push_back(std::move(step));
-  if (steps_.size() > MAX_STEPS) {
+  if (steps_.size() > MAX_STEPS)
     steps_.pop_front();
-    if (savedAt_ >= 0) --savedAt_;
-  } else {
+  else
     ++done_;
-  }
 }
 
 const TStep* THistory::undo() {
   if (!canUndo()) return nullptr;
   const TStep& s = steps_[--done_];
   restoreSnapshot(s.before);
-  if (s.withFile) io_unit::fileName = s.fileBefore.fileName;
+  file_ = s.fileBefore;
+  io_unit::fileName = file_.fileName;
   return &s;
 }
 
@@ -82,12 +109,37 @@ const TStep* THistory::redo() {
   if (!canRedo()) return nullptr;
   const TStep& s = steps_[done_++];
   restoreSnapshot(s.after);
-  if (s.withFile) io_unit::fileName = s.fileAfter.fileName;
+  file_ = s.fileAfter;
+  io_unit::fileName = file_.fileName;
   return &s;
 }
 
-void THistory::markSaved() { savedAt_ = static_cast<long>(done_); }
+void THistory::setFile(const TFileState& file) { file_ = file; }
 
-bool THistory::modified() const { return savedAt_ != static_cast<long>(done_); }
+void THistory::fileSaved(const TFileState& file) {
+  file_ = file;
+  fileHolds(file.path);
+  // Back to the step that set the file we replace...
+  for (std::size_t i = done_; i-- > 0;) {
+    steps_[i].fileAfter = file;
+    if (steps_[i].withFile) break;
+    steps_[i].fileBefore = file;
+  }
+  // ...and on to the next one that sets another.
+  for (std::size_t i = done_; i < steps_.size(); ++i) {
+    steps_[i].fileBefore = file;
+    if (steps_[i].withFile) break;
+    steps_[i].fileAfter = file;
+  }
+}
+
+void THistory::fileHolds(const std::string& path) { contents_[path] = takeSnapshot(); }
+
+bool THistory::modified() const {
+  const TNetworkSnapshot now = takeSnapshot();
+  if (file_.path.empty()) return !emptyNetwork(now);
+  const auto known = contents_.find(file_.path);
+  return known == contents_.end() || !sameContent(now, known->second);
+}
 
 }  // namespace history_unit

@@ -100,12 +100,37 @@ void syncFolder(const std::string& folder) {
   if (fd.get() >= 0) ::fsync(fd.get());
 }
 
+// The copy gets the old file's owner and group where the user may give
+// them (root may; anyone may keep their own, or pick a group they are in).
+// Before the permission bits: a change of owner clears set-user-ID bits.
+void keepOwner(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+}
+
+// Other hard links to the file would keep the old content under their
+// names if the file were replaced, so it is written where it is. Unlike a
+// replacement this is not all or nothing: a write that fails half way (a
+// full disk) leaves the file damaged.
+bool writeInPlace(const std::string& target, const struct stat& old, const std::uint8_t* bytes,
+                  int count) {
+  Descriptor fd(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  struct stat now;
+  // Still the file that was checked, not one put in its place since.
+  if (::fstat(fd.get(), &now) != 0 || !isRegularFile(now) || now.st_dev != old.st_dev ||
+      now.st_ino != old.st_ino)
+    return false;
+  return writeAll(fd.get(), bytes, count) && ::ftruncate(fd.get(), count) == 0 &&
+         ::fsync(fd.get()) == 0 && fd.close();
+}
+
 bool writeReplacing(const std::string& target, const struct stat* old,
                     const std::uint8_t* bytes, int count) {
   const std::string folder = folderOf(target);
   std::string temporary;
   Descriptor fd(createTemporary(folder, temporary));
   if (fd.get() < 0) return false;
+  if (old) keepOwner(fd.get(), *old);
   const bool written = writeAll(fd.get(), bytes, count) &&
                        (!old || ::fchmod(fd.get(), old->st_mode & 07777) == 0) &&
                        ::fsync(fd.get()) == 0 && fd.close() &&
@@ -178,6 +203,10 @@ bool writeFileSafely(const std::string& path, const std::uint8_t* bytes, int cou
   // A pipe, a device or a folder is never written: a pipe without a reader
   // would hold the save for ever.
   if (!isRegularFile(old)) return false;
+  // A file the user may not write is not replaced: the rename alone would
+  // need only the folder to be writable.
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  if (old.st_nlink > 1) return writeInPlace(target, old, bytes, count);
   return writeReplacing(target, &old, bytes, count);
 }
 

@@ -21,10 +21,12 @@ bool readSmallFile(const std::string& path, std::size_t maxBytes, std::vector<st
 
 // Replaces the file with bytes. A regular file (or the file a symbolic link
 // leads to) is replaced in one rename by a fully written and flushed copy
-// with the old file's permission bits, so a failure at any point leaves the
-// old file as it was; a name that does not exist yet is created the same
-// way. Any other target (a pipe, a device, a folder) is refused at once and
-// left alone. False on any failure.
+// with the old file's permission bits and, where the user may, its owner,
+// so a failure at any point leaves the old file as it was; a name that does
+// not exist yet is created the same way. A file the user may not write is
+// refused; one with other hard links is written in place, so that all its
+// names see the new content. Any other target (a pipe, a device, a folder)
+// is refused at once and left alone. False on any failure.
 bool writeRecordFile(const std::string& path, const std::uint8_t (&bytes)[RECORD_BYTES]);
 
 // The same safe replacement for a file of any length (the exports).

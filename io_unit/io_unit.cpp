@@ -9,6 +9,7 @@
 namespace io_unit {
 
 std::string fileName;
+std::string filePath;
 bool loadSucceeded = false;
 bool saveSucceeded = false;
 
@@ -34,9 +35,11 @@ std::string saveNetworkTo(const std::string& path) {
   saveSucceeded = recordFitsTables() && writeRecordFile(path, bytes);
   if (!saveSucceeded) {
     fileName.clear();
+    filePath.clear();
     return "write error";
   }
   fileName = withoutFolder(path);
+  filePath = path;
   return "saved: " + fileName;
 }
 
@@ -55,6 +58,7 @@ std::string loadRecord(const std::uint8_t (&bytes)[RECORD_BYTES]) {
 std::string loadNetworkFrom(const std::string& path) {
   loadSucceeded = false;
   fileName = withoutFolder(path);
+  filePath = path;
   std::uint8_t bytes[RECORD_BYTES];
   if (!readRecordFile(path, bytes)) return "read error";
   return loadRecord(bytes);
@@ -63,6 +67,7 @@ std::string loadNetworkFrom(const std::string& path) {
 std::string loadNetworkFromBytes(const std::uint8_t* bytes, std::size_t count, const std::string& name) {
   loadSucceeded = false;
   fileName = name;
+  filePath.clear();  // no file to write back to
   if (count < RECORD_BYTES) return "read error";
   std::uint8_t record[RECORD_BYTES];
   std::copy(bytes, bytes + RECORD_BYTES, record);

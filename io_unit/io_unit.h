@@ -15,6 +15,7 @@ constexpr int RECORD_BYTES = 1000;
 
 extern std::uint32_t fileRecord[RECORD_WORDS];
 extern std::string fileName;     // last file's name without folder
+extern std::string filePath;     // the same with its folder, as it was given
 extern bool loadSucceeded;       // the last load replaced the network
 extern bool saveSucceeded;       // the last save wrote the file
 

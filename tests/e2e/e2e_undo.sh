@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end test of undo: draws a few wires, erases one and brings it back
-# with Ctrl+Z, clears the drawing and brings it back too, each time the same
-# picture pixel for pixel; then closes the window with the network unsaved,
-# answers the question with Cancel and finds the program still running.
+# with Ctrl+Z, clears the drawing (answering the question about the unsaved
+# drawing with Cancel, then Discard) and brings it back too, each time the
+# same picture pixel for pixel; then closes the window with the network
+# unsaved, answers the question with Cancel and finds the program running.
 #
 # Usage: as e2e.sh, with --close-window <helper that closes a window as a
 # window manager does>; skipped (77) without it.
@@ -59,10 +60,29 @@ has_text "$WORK/status-undone.png" 0 0 300 25 || die "no status text after Ctrl+
 alive "after Ctrl+Z"
 
 # ==== 2. Clear, undo ==========================================================
-log "2. clear, Ctrl+Z"
+log "2. clear asks first: Cancel keeps the drawing, Discard clears it; Ctrl+Z"
 
-act "clear to empty the drawing" $(DRAWING) -- mousemove $(at 1088 624) click 1
+# The question and the cleared main window share the title "Voltaro".
+question() {
+  xdo mousemove $(at 1088 624) click 1
+  wait_window QUESTION '^Voltaro$'
+  timeout 10 xdotool windowfocus --sync "$QUESTION" || log "(the question did not report its focus)"
+}
+question
+xdo key Escape
+wait_gone '^Voltaro$' "the question stayed open after Escape"
+wait_caption "Voltaro*"
+grab "$WORK/not-cleared.png" $(DRAWING)
+assert_same_picture "$WORK/drawn.png" "$WORK/not-cleared.png" "Cancel in the question cleared the drawing"
+
+question
+# From Save, the default, to Discard.
+xdo key Tab space
 wait_caption "Voltaro"
+settle $(DRAWING)
+grab "$WORK/cleared.png" $(DRAWING)
+[ "$(pixels_differing "$WORK/drawn.png" "$WORK/cleared.png")" != 0 ] ||
+  die "Discard in the question did not clear the drawing"
 timeout 10 xdotool windowfocus --sync "$MAIN" || log "(the main window did not report its focus)"
 act "Ctrl+Z to bring the drawing back" $(DRAWING) -- key ctrl+z
 settle $(DRAWING)

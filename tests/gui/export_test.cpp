@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -115,6 +116,66 @@ TEST_F(Export, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(Unit1::exportTo(path("no/folder/x.png").toStdString(), ExportFormat::Png), "write error");
   EXPECT_EQ(Unit1::exportTo(path("old.cir").toStdString(), ExportFormat::Netlist), "exported: old.cir");
   EXPECT_EQ(contents("old.cir").toStdString(), report_unit::spiceNetlist(io_unit::fileName));
+}
+
+// Whatever name was typed, the file the export writes is replaced only
+// after a question about that very file; No goes back to the dialog.
+TEST_F(Export, AsksBeforeReplacingTheFileItWrites) {
+  ASSERT_TRUE(dir.isValid());
+  buildValidNetwork(2);
+  Unit1::redrawNetwork();
+  const struct {
+    const char* typed;
+    const char* filter;
+    const char* existing;  // nullptr: none
+    QMessageBox::StandardButton answer;
+    const char* status;
+  } cases[] = {
+      {"my.drawing", Unit1::NETLIST_FILTER, "my.drawing.cir", QMessageBox::No, "before"},
+      {"my.drawing", Unit1::NETLIST_FILTER, "my.drawing.cir", QMessageBox::Yes, "exported: my.drawing.cir"},
+      {"my.drawing", Unit1::PNG_FILTER, "my.drawing.png", QMessageBox::No, "before"},
+      {"bare", Unit1::NETLIST_FILTER, "bare.cir", QMessageBox::No, "before"},
+      {"bare", Unit1::NETLIST_FILTER, "bare.cir", QMessageBox::Yes, "exported: bare.cir"},
+      {"typed.cir", Unit1::PNG_FILTER, "typed.cir", QMessageBox::Yes, "exported: typed.cir"},
+      {"new.one", Unit1::NETLIST_FILTER, nullptr, QMessageBox::NoButton, "exported: new.one.cir"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " -> " + c.status);
+    if (c.existing) writeFile(path(c.existing), "old contents\n");
+    form->msglabel->setText("before");
+    QFileDialog* dialog = form->ExportDialog();
+    dialog->selectNameFilter(QString::fromLatin1(c.filter));
+    dialog->selectFile(path(c.typed));
+    // Each time the dialog shows: accept it the first time, cancel it after.
+    int shown = 0;
+    QStringList questions;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        questions << box->text();
+        box->button(c.answer)->click();
+      } else if (QApplication::activeModalWidget() == dialog) {
+        if (shown++ == 0)
+          static_cast<QDialog*>(dialog)->accept();
+        else
+          dialog->reject();
+      }
+    });
+    poll.start(5);
+    form->exportCommand();
+    poll.stop();
+    EXPECT_EQ(status(), c.status);
+    if (c.existing) {
+      ASSERT_EQ(questions.size(), 1);
+      EXPECT_TRUE(questions[0].startsWith(QString::fromLatin1(c.existing) + " already exists"))
+          << questions[0].toStdString();
+      EXPECT_EQ(contents(c.existing) == "old contents\n", c.answer == QMessageBox::No);
+      EXPECT_EQ(shown, c.answer == QMessageBox::No ? 2 : 1);  // No: the dialog again
+    } else {
+      EXPECT_TRUE(questions.isEmpty());
+    }
+    QFile::remove(path(c.existing ? c.existing : "new.one.cir"));
+  }
 }
 
 }  // namespace

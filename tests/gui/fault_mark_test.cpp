@@ -118,12 +118,12 @@ TEST_F(FaultMark, EndsWithoutATrace) {
          t.calculate();
          ASSERT_EQ(nu::circuitValid, 1);
        }},
-      {"cleared", [](FaultMark& t) { t.form->clearBtn->click(); }},
+      {"cleared", [](FaultMark& t) { t.discarding([&] { t.form->clearBtn->click(); }); }},
       {"open cancelled",
        [](FaultMark& t) {
          QFileDialog* dialog = t.form->OpenDialog1();
-         QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
-         t.form->openBtn->click();
+         t.answering(QMessageBox::Discard, [&] { t.form->openBtn->click(); },
+                     [dialog] { QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); }); });
        }},
   };
   for (const Event& e : events) {

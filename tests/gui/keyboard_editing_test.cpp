@@ -398,7 +398,8 @@ TEST_F(ToolKeys, ValueBoxAndBack) {
 using CommandKeys = Keys;
 
 // Ctrl+D toggles edit mode from any control, Ctrl+Enter and F5 calculate,
-// Ctrl+R shows the values, Ctrl+L clears without asking.
+// Ctrl+R shows the values, Ctrl+L clears as the button does (asking first
+// about a network with unsaved changes).
 TEST_F(CommandKeys, EditCalculateValuesClear) {
   guitest::buildValidNetwork(2);
   Unit1::redrawNetwork();
@@ -419,7 +420,7 @@ TEST_F(CommandKeys, EditCalculateValuesClear) {
   ctrl(Qt::Key_R);
   EXPECT_TRUE(results->isVisible());
   EXPECT_EQ(status(), "");
-  ctrl(Qt::Key_L);
+  EXPECT_TRUE(answering(QMessageBox::Discard, [&] { ctrl(Qt::Key_L); }));
   EXPECT_EQ(nu::elementCount, 0);
   ctrl(Qt::Key_D);
   EXPECT_EQ(Unit1::editMode, 0);

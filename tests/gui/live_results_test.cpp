@@ -440,7 +440,7 @@ TEST_F(Live, EveryChangeOfTheNetworkIsCalculatedAndRedrawn) {
        [path](Live& t) {
          io_unit::saveNetworkTo(path.toStdString());
          ASSERT_TRUE(io_unit::saveSucceeded);
-         t.form->clearBtn->click();
+         t.discarding([&] { t.form->clearBtn->click(); });
        }},
       {"opened", [path](Live& t) { t.form->openStartFile(path.toStdString()); }},
   };

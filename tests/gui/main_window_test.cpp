@@ -51,16 +51,23 @@ struct MainWindow : Windows {
            !form->editBtn->isChecked() && !form->SpeedButton1->isChecked();
   }
 
-  // Answers the next file dialog with a path, or cancels it. The name is
-  // chosen before the dialog runs, as a visible dialog keeps what the user
-  // is typing.
+  // What a user does in a file dialog that shows: the name field gets the
+  // path in place of the name it starts with, nothing else stays selected.
+  static void typeName(QFileDialog* dialog, const QString& path) {
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->clearFocus();
+    dialog->selectFile(path);
+  }
+
+  // Answers the next file dialog with a path, or cancels it.
   static void answerDialog(QFileDialog* dialog, const QString& path) {
-    if (!path.isEmpty()) dialog->selectFile(path);
+    // Typed once it shows, as a user would, over the name it starts with.
     QTimer::singleShot(0, dialog, [dialog, path] {
-      if (path.isEmpty())
+      if (path.isEmpty()) {
         dialog->reject();
-      else
-        static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button
+        return;
+      }
+      typeName(dialog, path);
+      static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button
     });
   }
 };
@@ -261,7 +268,7 @@ TEST_F(MainWindow, CalculateValuesAndClear) {
 
   // Clear empties the drawing but leaves the last calculation standing.
   form->setWindowTitle("Voltaro:x");
-  form->clearBtn->click();
+  discarding([&] { form->clearBtn->click(); });
   EXPECT_EQ(network_unit::elementCount, 0);
   EXPECT_EQ(network_unit::groundContact, 0);
   EXPECT_EQ(form->windowTitle(), "Voltaro");

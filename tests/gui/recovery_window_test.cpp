@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QLineEdit>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -184,7 +185,7 @@ TEST_F(Recovery, TheFileFollowsTheWindowsNetwork) {
   ASSERT_EQ(ru::readRecoveryFile(own, kept), ru::TReadResult::Read);
   EXPECT_FALSE(kept.saved);
 
-  form->clearBtn->click();
+  discarding([&] { form->clearBtn->click(); });
   ru::keeper.flush();
   EXPECT_FALSE(fs::exists(own)) << "kept an empty network that was never saved";
   form->undoCommand();
@@ -192,8 +193,12 @@ TEST_F(Recovery, TheFileFollowsTheWindowsNetwork) {
   EXPECT_TRUE(fs::exists(own));
 
   const QString path = dir.filePath(QStringLiteral("saved.vlt"));
-  form->SaveDialog1()->selectFile(path);
-  QTimer::singleShot(0, form.get(), [this] { static_cast<QDialog*>(form->SaveDialog1())->accept(); });
+  // Chosen once the dialog shows (it starts with an empty name).
+  QTimer::singleShot(0, form.get(), [this, path] {
+    form->SaveDialog1()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->clearFocus();
+    form->SaveDialog1()->selectFile(path);
+    static_cast<QDialog*>(form->SaveDialog1())->accept();
+  });
   ASSERT_TRUE(form->saveCommand());
   ru::keeper.flush();
   ASSERT_EQ(ru::readRecoveryFile(own, kept), ru::TReadResult::Read);

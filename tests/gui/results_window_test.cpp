@@ -180,7 +180,7 @@ TEST_F(ResultsWindow, ValuesAfterClearShowsHeadingsOnly) {
   showFor(2);
   results->close();
   EXPECT_FALSE(results->isVisible());
-  form->clearBtn->click();
+  discarding([&] { form->clearBtn->click(); });
   form->currentBtn->click();  // the last calculation still stands
   EXPECT_TRUE(results->isVisible());
   table = results->tableImage().convertToFormat(QImage::Format_RGB32);

@@ -325,7 +325,7 @@ TEST_F(TraceWindow, PausedCalculationRefusesEveryCommandButRepaints) {
   expectSameResult(lastResult(), untraced);
   EXPECT_TRUE(form->calcBtn->isEnabled());
   EXPECT_TRUE(form->Redit->isEnabled());
-  form->clearBtn->click();  // and the commands work again
+  discarding([&] { form->clearBtn->click(); });  // and the commands work again
   EXPECT_EQ(network_unit::elementCount, 0);
 }
 
@@ -336,7 +336,7 @@ TEST_F(TraceWindow, ClosingTheMainWindowEndsThePauseAndTheCalculation) {
   form->msglabel->setText("before");
   trace(true, true);
   driver.action = [&](int i) {
-    if (i == 0) form->close();
+    if (i == 0) discarding([&] { form->close(); });
   };
   form->calcBtn->click();
   EXPECT_EQ(driver.pauses.size(), 1u);
@@ -355,7 +355,7 @@ TEST_F(TraceWindow, ClosingTheMainWindowDuringAPauseEndsTheProgramLoop) {
   form->msglabel->setText("before");
   trace(true, true);
   driver.action = [&](int i) {
-    if (i == 0) form->close();
+    if (i == 0) discarding([&] { form->close(); });
   };
   QTimer::singleShot(0, form.get(), [&] { form->calcBtn->click(); });
   // Should the loop not end, fail instead of hanging.

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -32,35 +33,65 @@ struct Undo : Editor {
   void undo() { key(Qt::Key_Z); }
   void redo() { key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
 
+  // What a user does in a file dialog that shows: the name field gets the
+  // path in place of the name it starts with, nothing else stays selected.
+  static void typeName(QFileDialog* dialog, const QString& path) {
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->clearFocus();
+    dialog->selectFile(path);
+  }
+
   // Answers the next file dialog with a path, or cancels it.
   static void answerFileDialog(QFileDialog* dialog, const QString& path) {
-    if (!path.isEmpty()) dialog->selectFile(path);
+    // Typed once it shows, as a user would, over the name it starts with.
     QTimer::singleShot(0, dialog, [dialog, path] {
-      if (path.isEmpty())
+      if (path.isEmpty()) {
         dialog->reject();
-      else
-        static_cast<QDialog*>(dialog)->accept();
+        return;
+      }
+      typeName(dialog, path);
+      static_cast<QDialog*>(dialog)->accept();
     });
   }
 
-  // Answers the question before closing with a button, after `before` ran
-  // while it was open. Returns whether a question came.
+  // Answers a file dialog with a path once it shows, however many other
+  // dialogs and questions come first.
+  static void answerWhenShown(QFileDialog* dialog, const QString& path) {
+    auto* poll = new QTimer(dialog);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, dialog, [dialog, path, poll] {
+      if (!dialog->isVisible()) return;
+      poll->deleteLater();
+      poll->stop();
+      typeName(dialog, path);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    poll->start();
+  }
+
   bool closeAnswering(QMessageBox::StandardButton answer,
                       const std::function<void()>& before = {}) {
-    bool asked = false;
-    QTimer::singleShot(0, form.get(), [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return;
-      asked = true;
-      EXPECT_NE(box->button(QMessageBox::Save), nullptr);
-      EXPECT_NE(box->button(QMessageBox::Discard), nullptr);
-      EXPECT_NE(box->button(QMessageBox::Cancel), nullptr);
-      if (before) before();
-      box->button(answer)->click();
+    return answering(answer, [this] { form->close(); }, before);
+  }
+
+  // Whether a file dialog showed while `command` ran; it is cancelled.
+  bool dialogShown(QFileDialog* dialog, const std::function<void()>& command) {
+    bool shown = false;
+    QTimer::singleShot(0, dialog, [dialog, &shown] {
+      shown = dialog->isVisible();
+      if (shown) dialog->reject();
     });
-    form->close();
-    QApplication::processEvents();  // a question that never came: the timer goes
-    return asked;
+    command();
+    QApplication::processEvents();
+    return shown;
+  }
+
+  // A network file of the valid test network, not the one drawn.
+  QString otherFile() {
+    const QString path = dir.filePath("other.vlt");
+    guitest::buildValidNetwork(2);
+    EXPECT_EQ(io_unit::saveNetworkTo(path.toStdString()), "saved: other.vlt");
+    guitest::resetModuleState();
+    return path;
   }
 
   // Three elements drawn with the pointer: wire, 4K7 resistor, wire.
@@ -135,7 +166,7 @@ TEST_F(Undo, GroundStepsAndClear) {
   EXPECT_EQ(nu::groundContact, 1);
   const QImage grounded = view().copy();
 
-  form->clearBtn->click();
+  discarding([&] { form->clearBtn->click(); });
   EXPECT_EQ(nu::elementCount, 0);
   undo();
   EXPECT_EQ(status(), "undone: clear");
@@ -230,16 +261,16 @@ TEST_F(Undo, NothingHappensDuringADragADialogOrAPausedCalculation) {
     ASSERT_NE(QApplication::activeModalWidget(), nullptr);
     undo();
     EXPECT_EQ(nu::elementCount, 4);
-    form->OpenDialog1()->reject();
+    form->SaveDialog1()->reject();
   });
-  form->openBtn->click();
+  form->SaveBtn->click();
   EXPECT_EQ(nu::elementCount, 4);
 
   // While a calculation waits in the step trace.
   nu::clearNetwork();
   guitest::buildValidNetwork(2);
   Unit1::redrawNetwork();
-  form->clearBtn->click();
+  discarding([&] { form->clearBtn->click(); });
   undo();  // the network is back, "clear" waits to be redone
   ASSERT_EQ(nu::elementCount, 3);
   guitest::PauseDriver driver;
@@ -289,20 +320,20 @@ TEST_F(Undo, CaptionMarksUnsavedChanges) {
   EXPECT_EQ(form->windowTitle(), "Voltaro:*");
 
   // Clear leaves an empty drawing with nothing to lose; undo brings the
-  // drawing back unsaved.
-  form->clearBtn->click();
+  // drawing back unsaved, with the caption it had.
+  discarding([&] { form->clearBtn->click(); });
   EXPECT_EQ(form->windowTitle(), "Voltaro");
   undo();
-  EXPECT_EQ(form->windowTitle(), "Voltaro*");
+  EXPECT_EQ(form->windowTitle(), "Voltaro:*");
 
   // Open, and its undo with the caption and name from before.
-  answerFileDialog(form->OpenDialog1(), path);
-  form->openBtn->click();
+  answerWhenShown(form->OpenDialog1(), path);
+  discarding([&] { form->openBtn->click(); });
   EXPECT_EQ(form->windowTitle(), "Voltaro:net.vlt");
   EXPECT_EQ(nu::elementCount, 3);
   undo();
   EXPECT_EQ(status(), "undone: open");
-  EXPECT_EQ(form->windowTitle(), "Voltaro*");
+  EXPECT_EQ(form->windowTitle(), "Voltaro:*");
   EXPECT_EQ(io_unit::fileName, "");
   EXPECT_EQ(nu::elementCount, 4);
   redo();
@@ -370,7 +401,7 @@ TEST_F(Undo, CloseQuestionDuringAPausedCalculation) {
     SetUp();
     guitest::buildValidNetwork(2);
     Unit1::redrawNetwork();
-    form->clearBtn->click();
+    discarding([&] { form->clearBtn->click(); });
     undo();  // the network is back, unsaved
     guitest::PauseDriver driver;
     bool asked = false;
@@ -389,6 +420,229 @@ TEST_F(Undo, CloseQuestionDuringAPausedCalculation) {
       EXPECT_EQ(driver.pauses.size(), 1u);
     }
   }
+}
+
+// The caption's "*" tells whether the network differs from its file (or,
+// without a file, whether there is anything to lose), however the history
+// got there; the file's name goes back and forth with the steps.
+TEST_F(Undo, CaptionFollowsTheContentAndTheFileOfEachStep) {
+  const QString path = otherFile();
+  struct Case {
+    const char* what;
+    std::function<void()> steps;
+    const char* caption;
+  };
+  const std::vector<Case> cases = {
+      {"open, clear, undo, undo, redo, redo: the empty drawing of the clear",
+       [&] {
+         form->openStartFile(path.toStdString());
+         form->clearBtn->click();
+         undo(), undo(), redo(), redo();
+         ASSERT_EQ(nu::elementCount, 0);
+       },
+       "Voltaro"},
+      {"an edit and its opposite: the saved network again",
+       [&] {
+         form->openStartFile(path.toStdString());
+         editOn();
+         chooseTool(2);
+         drag(500, 500, 700, 500);
+         chooseTool(1);
+         drag(500, 500, 700, 500);
+       },
+       "Voltaro:other.vlt"},
+      {"the start file undone: an empty drawing with nothing to lose",
+       [&] {
+         form->openStartFile(path.toStdString());
+         undo();
+         ASSERT_EQ(nu::elementCount, 0);
+       },
+       "Voltaro"},
+      {"the same file opened again, then undone",
+       [&] {
+         form->openStartFile(path.toStdString());
+         answerFileDialog(form->OpenDialog1(), path);
+         form->openBtn->click();
+         undo();
+       },
+       "Voltaro"},
+      {"saved as another file, then undone past the save",
+       [&] {
+         form->openStartFile(path.toStdString());
+         editOn();
+         chooseTool(2);
+         drag(500, 500, 700, 500);
+         answerFileDialog(form->SaveDialog1(), dir.filePath("copy.vlt"));
+         form->SaveBtn->click();
+         undo();
+       },
+       "Voltaro:copy.vlt*"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    c.steps();
+    EXPECT_EQ(form->windowTitle(), c.caption);
+    // The question on close comes exactly when the caption has its mark.
+    const bool marked = QString(c.caption).endsWith('*');
+    EXPECT_EQ(closeAnswering(QMessageBox::Cancel), marked);
+  }
+}
+
+// Open and clear ask before they drop a modified network, with the close
+// question's answers; Cancel leaves everything as it was.
+TEST_F(Undo, OpenAndClearAskBeforeDroppingUnsavedChanges) {
+  const QString other = otherFile();
+  const QString mine = dir.filePath("mine.vlt");
+  struct Case {
+    const char* what;
+    bool open;  // else clear
+    QMessageBox::StandardButton answer;
+    bool goesOn;
+    const char* caption;
+  };
+  const std::vector<Case> cases = {
+      {"open, cancel", true, QMessageBox::Cancel, false, "Voltaro*"},
+      {"open, discard", true, QMessageBox::Discard, true, "Voltaro:other.vlt"},
+      {"open, save", true, QMessageBox::Save, true, "Voltaro:other.vlt"},
+      {"clear, cancel", false, QMessageBox::Cancel, false, "Voltaro*"},
+      {"clear, discard", false, QMessageBox::Discard, true, "Voltaro"},
+      {"clear, save", false, QMessageBox::Save, true, "Voltaro"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    QFile::remove(mine);
+    drawThree();
+    const auto drawn = history_unit::takeSnapshot();
+    const bool asked = answering(
+        c.answer,
+        [&] {
+          if (c.answer == QMessageBox::Save) answerWhenShown(form->SaveDialog1(), mine);
+          if (c.open) {
+            answerWhenShown(form->OpenDialog1(), other);
+            form->openBtn->click();
+          } else {
+            form->clearBtn->click();
+          }
+        });
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(form->windowTitle(), c.caption);
+    EXPECT_FALSE(form->openBtn->isChecked());
+    if (!c.goesOn) {
+      EXPECT_TRUE(history_unit::sameNetwork(history_unit::takeSnapshot(), drawn));
+      EXPECT_EQ(status(), "registered element 3");
+      continue;
+    }
+    EXPECT_EQ(nu::elementCount, c.open ? 3 : 0);
+    EXPECT_FALSE(history_unit::sameNetwork(history_unit::takeSnapshot(), drawn));
+    EXPECT_EQ(QFileInfo::exists(mine), c.answer == QMessageBox::Save);
+    // Undo brings the drawing back, still unsaved unless it was saved.
+    undo();
+    EXPECT_TRUE(history_unit::sameNetwork(history_unit::takeSnapshot(), drawn));
+    EXPECT_EQ(form->windowTitle(),
+              c.answer == QMessageBox::Save ? "Voltaro:mine.vlt" : "Voltaro*");
+  }
+  // A network with nothing to lose is replaced without a question.
+  TearDown();
+  SetUp();
+  answerFileDialog(form->OpenDialog1(), other);
+  EXPECT_FALSE(answering(QMessageBox::Cancel, [&] { form->openBtn->click(); }));
+  EXPECT_EQ(form->windowTitle(), "Voltaro:other.vlt");
+  EXPECT_FALSE(answering(QMessageBox::Cancel, [&] { form->clearBtn->click(); }));
+  EXPECT_EQ(form->windowTitle(), "Voltaro");
+}
+
+// Save in the close question writes to the file the network came from,
+// without a dialog; the save dialog starts at that file.
+TEST_F(Undo, SavingGoesToTheNetworksOwnFile) {
+  const QString other = otherFile();
+  form->openStartFile(other.toStdString());
+  editOn();
+  chooseTool(2);
+  drag(500, 500, 700, 500);
+  const auto drawn = history_unit::takeSnapshot();
+
+  // The save dialog: the file's folder, the file's name.
+  QString folder, name;
+  QTimer::singleShot(0, form->SaveDialog1(), [&] {
+    QFileDialog* d = form->SaveDialog1();
+    folder = d->directory().absolutePath();
+    name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+    d->reject();
+  });
+  form->SaveBtn->click();
+  EXPECT_EQ(folder, QFileInfo(other).absolutePath());
+  EXPECT_EQ(name, "other.vlt");
+
+  bool dialog = false;
+  const bool asked = closeAnswering(QMessageBox::Save, [&] {
+    dialog = dialogShown(form->SaveDialog1(), [] {});
+  });
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(dialog);
+  EXPECT_EQ(status(), "saved: other.vlt");
+  nu::clearNetwork();
+  ASSERT_EQ(io_unit::loadNetworkFrom(other.toStdString()), "loaded:other.vlt");
+  EXPECT_TRUE(history_unit::sameNetwork(history_unit::takeSnapshot(), drawn));
+}
+
+// After a file failed to open, the caption names it, but the network is
+// still that of its own file: it is not modified by that, and Save in the
+// question never writes over the file that failed.
+TEST_F(Undo, AFileThatFailedToOpenIsNotTheNetworksFile) {
+  const QString other = otherFile();
+  const QString junk = dir.filePath("junk.vlt");
+  guitest::writeFile(junk, QByteArray(1000, 'x'));
+  form->openStartFile(other.toStdString());
+  answerFileDialog(form->OpenDialog1(), junk);
+  form->openBtn->click();
+  EXPECT_EQ(status(), "format error");
+  EXPECT_EQ(form->windowTitle(), "Voltaro:junk.vlt");
+
+  editOn();
+  chooseTool(2);
+  drag(500, 500, 700, 500);
+  EXPECT_EQ(form->windowTitle(), "Voltaro:junk.vlt*");
+  bool dialog = false;
+  QFileDialog* save = form->SaveDialog1();
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!save->isVisible()) return;
+    dialog = true;
+    save->reject();
+  });
+  poll.start(5);
+  EXPECT_TRUE(closeAnswering(QMessageBox::Save));
+  poll.stop();
+  EXPECT_TRUE(dialog);
+  EXPECT_TRUE(form->isVisible());  // the dialog was cancelled
+  EXPECT_EQ(QFile(junk).size(), 1000);
+  QFile f(junk);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray(1000, 'x'));
+}
+
+// A network without a file gets an empty name in the save dialog, never
+// the name of the file it was cleared from.
+TEST_F(Undo, TheSaveDialogOffersNoNameWithoutAFile) {
+  const QString other = otherFile();
+  form->openStartFile(other.toStdString());
+  answerFileDialog(form->SaveDialog1(), dir.filePath("copy.vlt"));
+  form->SaveBtn->click();
+  ASSERT_EQ(status(), "saved: copy.vlt");
+  form->clearBtn->click();
+  drawThree();
+  QString name = "not shown";
+  QTimer::singleShot(0, form->SaveDialog1(), [&] {
+    name = form->SaveDialog1()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+    form->SaveDialog1()->reject();
+  });
+  form->SaveBtn->click();
+  EXPECT_EQ(name, "");
 }
 
 }  // namespace

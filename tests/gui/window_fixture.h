@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -11,9 +12,12 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWidget>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -45,6 +49,7 @@ inline void resetModuleState() {
   Unit1::voltageValue = 0.0;
   Unit1::voltageValueOk = false;
   io_unit::fileName.clear();
+  io_unit::filePath.clear();
   io_unit::loadSucceeded = false;
 }
 
@@ -70,6 +75,32 @@ struct Windows : ::testing::Test {
   }
 
   QString status() const { return form->msglabel->text(); }
+
+  // Runs a command, answering the question about unsaved changes with a
+  // button after `before` ran while it was open. Returns whether a question
+  // came.
+  bool answering(QMessageBox::StandardButton answer, const std::function<void()>& command,
+                 const std::function<void()>& before = {}) {
+    bool asked = false;
+    QTimer::singleShot(0, form.get(), [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      asked = true;
+      EXPECT_NE(box->button(QMessageBox::Save), nullptr);
+      EXPECT_NE(box->button(QMessageBox::Discard), nullptr);
+      EXPECT_NE(box->button(QMessageBox::Cancel), nullptr);
+      if (before) before();
+      box->button(answer)->click();
+    });
+    command();
+    QApplication::processEvents();  // a question that never came: the timer goes
+    return asked;
+  }
+  // A command on a network that tests made without the history: its
+  // changes are dropped.
+  void discarding(const std::function<void()>& command) {
+    answering(QMessageBox::Discard, command);
+  }
 };
 
 // A 10 V source (contact 1 its + terminal) driving 1000 + 4000 ohm, 2 mA,

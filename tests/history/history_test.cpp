@@ -68,6 +68,7 @@ struct HistoryTest : ::testing::Test {
     nu::clearNetwork();
     nu::groundContact = 0;
     io_unit::fileName.clear();
+    io_unit::filePath.clear();
     hu::history.clear();
   }
   void TearDown() override { SetUp(); }
@@ -78,11 +79,10 @@ struct HistoryTest : ::testing::Test {
     hu::TStep step;
     step.name = name;
     step.before = hu::takeSnapshot();
-    step.fileBefore.fileName = io_unit::fileName;
     make();
     step.after = hu::takeSnapshot();
     step.withFile = withFile;
-    step.fileAfter.fileName = io_unit::fileName;
+    step.fileAfter = {io_unit::fileName, io_unit::filePath, true};
     hu::history.record(std::move(step));
   }
 };
@@ -99,6 +99,7 @@ TEST_F(HistoryTest, EveryKindOfChangeUndoneAndRedoneRestoresTheTablesExactly) {
   nu::clearNetwork();
   nu::groundContact = 0;
   io_unit::fileName = "before.vlt";
+  hu::history.setFile({"before.vlt", "", true});
 
   struct Change {
     const char* name;
@@ -158,14 +159,36 @@ TEST_F(HistoryTest, EveryKindOfChangeUndoneAndRedoneRestoresTheTablesExactly) {
   EXPECT_EQ(hu::history.redo(), nullptr);
 }
 
-// Only an open carries the file name: undoing another step keeps the name
-// a later save or failed open left.
-TEST_F(HistoryTest, FileNameBelongsToOpenStepsOnly) {
+// A save names the file of every step since the last open or clear, so
+// undo and redo keep it; an open restores the file from before it.
+TEST_F(HistoryTest, ASaveNamesTheFileOfTheStepsThatShareIt) {
   io_unit::fileName = "a.vlt";
-  change("element added", [] { add(nu::ekWire, 100, 100, 300, 100); });
-  io_unit::fileName = "saved.vlt";
+  io_unit::filePath = "/x/a.vlt";
+  change("open", [] { add(nu::ekWire, 100, 100, 300, 100); }, true);
+  hu::history.fileHolds("/x/a.vlt");
+  change("element added", [] { add(nu::ekWire, 300, 100, 300, 300); });
+  change("element added", [] { add(nu::ekWire, 300, 300, 100, 300); });
   hu::history.undo();
-  EXPECT_EQ(io_unit::fileName, "saved.vlt");
+  const hu::TFileState b{"b.vlt", "/y/b.vlt", true};
+  io_unit::fileName = b.fileName;
+  hu::history.fileSaved(b);
+  const std::vector<std::pair<std::function<const hu::TStep*()>, std::string>> moves = {
+      {[] { return hu::history.redo(); }, "b.vlt"},
+      {[] { return hu::history.undo(); }, "b.vlt"},
+      {[] { return hu::history.undo(); }, "b.vlt"},
+      {[] { return hu::history.undo(); }, ""},  // before the open
+      {[] { return hu::history.redo(); }, "b.vlt"},
+  };
+  for (const auto& [move, name] : moves) {
+    ASSERT_NE(move(), nullptr);
+    EXPECT_EQ(hu::history.file().fileName, name);
+    EXPECT_EQ(io_unit::fileName, name);
+  }
+  // A failed open names its file until the history moves.
+  io_unit::fileName = "junk.txt";
+  hu::history.setFile({"junk.txt", "", true});
+  hu::history.redo();
+  EXPECT_EQ(hu::history.file(), b);
 }
 
 TEST_F(HistoryTest, ANewChangeDropsTheStepsUndone) {
@@ -203,34 +226,48 @@ TEST_F(HistoryTest, KeepsTheLatest200Steps) {
   EXPECT_LE(sizeof(hu::TStep) * hu::MAX_STEPS, 1'000'000u);
 }
 
-TEST_F(HistoryTest, ModifiedUnlessAtTheNetworkLastSavedOrOpened) {
-  EXPECT_FALSE(hu::history.modified());  // at start
-  change("element added", [] { add(nu::ekWire, 100, 100, 300, 100); });
-  EXPECT_TRUE(hu::history.modified());
-  hu::history.undo();
-  EXPECT_FALSE(hu::history.modified());  // back where it started
-  hu::history.redo();
-  hu::history.markSaved();
-  EXPECT_FALSE(hu::history.modified());
-  change("ground placed", [] { nu::groundContact = 1; });
-  EXPECT_TRUE(hu::history.modified());
-  hu::history.undo();
-  EXPECT_FALSE(hu::history.modified());
-  hu::history.undo();
-  EXPECT_TRUE(hu::history.modified());  // before the save
-  // A new change in place of the saved one: no undo reaches it again.
-  change("ground placed", [] { nu::groundContact = 0; add(nu::ekWire, 300, 300, 100, 300); });
-  hu::history.undo();
-  EXPECT_TRUE(hu::history.modified());
-  hu::history.redo();
-  EXPECT_TRUE(hu::history.modified());
+// Modified means: the network differs from what its file holds or, with no
+// file, is not empty; however the history got there.
+TEST_F(HistoryTest, ModifiedByContent) {
+  const auto wire = [] { add(nu::ekWire, 100, 100, 300, 100); };
+  const auto unwire = [] { erase(100, 100, 300, 100); };
+  const hu::TFileState a{"a.vlt", "/x/a.vlt", true};
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    bool modified;
+  };
+  const std::vector<Case> cases = {
+      {"at start", [] {}, false},
+      {"drawn, no file", [&] { change("element added", wire); }, true},
+      {"erased again", [&] { change("element deleted", unwire); }, false},
+      {"drawn and saved", [&] { change("element added", wire); hu::history.fileSaved(a); }, false},
+      {"erased after the save", [&] { change("element deleted", unwire); }, true},
+      {"drawn again as saved", [&] { change("element added", wire); }, false},
+      {"undone to the erased one", [] { hu::history.undo(); }, true},
+      {"undone to the saved one", [] { hu::history.undo(); }, false},
+      // The save named the file of the steps before it too.
+      {"undone to the erased one before the save", [] { hu::history.undo(); }, true},
+      {"undone to the first wire", [] { hu::history.undo(); }, false},
+      {"undone to the empty start", [] { hu::history.undo(); }, true},
+      {"a file never read", [] { hu::history.setFile({"r.vlt", "/x/r.vlt", true}); }, true},
+      {"a failed save", [] { hu::history.setFile({"", "", true}); }, false},
+  };
+  for (const Case& c : cases) {
+    c.make();
+    EXPECT_EQ(hu::history.modified(), c.modified) << c.what;
+  }
 }
 
-TEST_F(HistoryTest, ASavedNetworkForgottenPastTheLimitStaysModified) {
-  hu::history.markSaved();
+// The tables a file holds are kept by their path: a file saved long ago in
+// the history still counts, steps forgotten past the limit or not.
+TEST_F(HistoryTest, ASavedNetworkForgottenPastTheLimitIsStillKnown) {
+  hu::history.fileSaved({"a.vlt", "/x/a.vlt", true});
   for (int i = 0; i < static_cast<int>(hu::MAX_STEPS) + 1; ++i)
-    change("ground moved", [i] { nu::groundContact = static_cast<std::uint8_t>(i % 2); });
-  while (hu::history.undo()) EXPECT_TRUE(hu::history.modified());
+    change("ground moved", [i] { nu::groundContact = static_cast<std::uint8_t>(1 + i % 2); });
+  EXPECT_TRUE(hu::history.modified());
+  change("ground removed", [] { nu::groundContact = 0; });
+  EXPECT_FALSE(hu::history.modified());
 }
 
 TEST_F(HistoryTest, UndoAndRedoLeaveTheResultsAlone) {
@@ -253,31 +290,37 @@ TEST_F(HistoryTest, UndoAndRedoLeaveTheResultsAlone) {
 }
 
 // The window records a change only when the tables differ, so the
-// comparison must see every field.
-TEST_F(HistoryTest, SameNetworkSeesEveryField) {
+// comparison must see every field; whether the network is modified compares
+// only what a file holds.
+TEST_F(HistoryTest, SameNetworkSeesEveryFieldSameContentWhatAFileHolds) {
   add(nu::ekResistor, 100, 100, 300, 100, 0.0, "0");
   add(nu::ekWire, 300, 100, 300, 300);
   erase(300, 100, 300, 300);  // contact 3 free, its position kept
   const hu::TNetworkSnapshot base = hu::takeSnapshot();
-  const std::vector<std::pair<const char*, std::function<void(hu::TNetworkSnapshot&)>>> edits = {
-      {"kind", [](auto& s) { s.elements[1].kind = nu::ekVoltage; }},
-      {"ctIn", [](auto& s) { s.elements[1].ctIn = 3; }},
-      {"ctOut", [](auto& s) { s.elements[1].ctOut = 3; }},
-      {"value sign", [](auto& s) { s.elements[1].value = -0.0; }},
-      {"label length", [](auto& s) { s.elements[1].text.length = 0; }},
-      {"label byte behind its length", [](auto& s) { s.elements[1].text.chars[5] = 'x'; }},
-      {"empty slot", [](auto& s) { s.elements[30].value = 1.0; }},
-      {"element count", [](auto& s) { s.elementCount = 2; }},
-      {"used flag", [](auto& s) { s.contacts[3].used = 1; }},
-      {"free contact's x", [](auto& s) { s.contacts[3].x = 301; }},
-      {"contact y", [](auto& s) { s.contacts[1].y = 99; }},
-      {"ground", [](auto& s) { s.groundContact = 1; }},
+  const struct {
+    const char* what;
+    std::function<void(hu::TNetworkSnapshot&)> edit;
+    bool inFile;
+  } edits[] = {
+      {"kind", [](auto& s) { s.elements[1].kind = nu::ekVoltage; }, true},
+      {"ctIn", [](auto& s) { s.elements[1].ctIn = 3; }, true},
+      {"ctOut", [](auto& s) { s.elements[1].ctOut = 3; }, true},
+      {"value sign", [](auto& s) { s.elements[1].value = -0.0; }, true},
+      {"label length", [](auto& s) { s.elements[1].text.length = 0; }, true},
+      {"label byte behind its length", [](auto& s) { s.elements[1].text.chars[5] = 'x'; }, false},
+      {"empty slot", [](auto& s) { s.elements[30].value = 1.0; }, false},
+      {"element count", [](auto& s) { s.elementCount = 2; }, true},
+      {"used flag", [](auto& s) { s.contacts[3].used = 1; }, true},
+      {"free contact's x", [](auto& s) { s.contacts[3].x = 301; }, false},
+      {"contact y", [](auto& s) { s.contacts[1].y = 99; }, true},
+      {"ground", [](auto& s) { s.groundContact = 1; }, true},
   };
   EXPECT_TRUE(hu::sameNetwork(base, hu::takeSnapshot()));
-  for (const auto& [what, edit] : edits) {
+  for (const auto& e : edits) {
     hu::TNetworkSnapshot s = base;
-    edit(s);
-    EXPECT_FALSE(hu::sameNetwork(base, s)) << what;
+    e.edit(s);
+    EXPECT_FALSE(hu::sameNetwork(base, s)) << e.what;
+    EXPECT_EQ(hu::sameContent(base, s), !e.inFile) << e.what;
   }
 }
 

@@ -1,7 +1,11 @@
-// A save replaces the file whole or not at all, keeps its permission bits,
-// and writes through symbolic links.
+// A save replaces the file whole or not at all, keeps its permission bits
+// and owner, refuses a file the user may not write, writes through symbolic
+// links and into a file with other hard links.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <functional>
 
 #include "io_support.h"
 
@@ -21,6 +25,39 @@ class SafeWrite : public IoTest {
   }
   Bytes old, fresh;
 };
+
+constexpr uid_t NOBODY = 65534;
+
+// Runs `save` as an ordinary user and returns its result: as we are when we
+// are one, else in a child process that has become "nobody".
+std::string asOrdinaryUser(const std::function<std::string()>& save) {
+  if (::geteuid() != 0) return save();
+  int out[2];
+  if (::pipe(out) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(out[0]);
+    const std::string result =
+        ::setgid(NOBODY) == 0 && ::setuid(NOBODY) == 0 ? save() : "still root";
+    (void)!::write(out[1], result.data(), result.size());
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  std::string result;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+    result.append(buffer, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return result;
+}
+
+struct stat statOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st;
+}
 
 }  // namespace
 
@@ -79,4 +116,72 @@ TEST_F(SafeWrite, SymbolicLinkLeadsToTheFileReplaced) {
   ASSERT_EQ(::symlink("loop", path("loop").c_str()), 0);
   EXPECT_EQ(io_unit::saveNetworkTo(path("loop")), "write error");
   EXPECT_TRUE(std::filesystem::is_symlink(path("loop")));
+}
+
+// The folder lets anyone replace any file in it: only the file's own
+// permission decides.
+TEST_F(SafeWrite, AFileTheUserMayNotWriteIsAWriteError) {
+  ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+  const struct {
+    const char* name;
+    mode_t mode;
+    const char* status;
+  } cases[] = {
+      {"writable", 0666, "saved: writable"},
+      {"read-only", 0444, "write error"},
+      {"no access", 0000, "write error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(path(c.name), old);
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(path(c.name).c_str(), NOBODY, NOBODY), 0);
+    }
+    ASSERT_EQ(::chmod(path(c.name).c_str(), c.mode), 0);
+    EXPECT_EQ(asOrdinaryUser([&] { return io_unit::saveNetworkTo(path(c.name)); }), c.status);
+    EXPECT_EQ(readBytes(path(c.name)), c.mode == 0666 ? fresh : old);
+    EXPECT_EQ(modeOf(path(c.name)), c.mode);
+  }
+  EXPECT_EQ(folderListing(), (std::vector<std::string>{"net", "no access", "read-only", "writable"}));
+}
+
+TEST_F(SafeWrite, OwnerIsKeptWhereTheUserMayGiveIt) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "only root may give a file to another user";
+  }
+  ASSERT_EQ(::chown(path("net").c_str(), NOBODY, NOBODY), 0);
+  ASSERT_EQ(::chmod(path("net").c_str(), 0640), 0);
+  EXPECT_EQ(io_unit::saveNetworkTo(path("net")), "saved: net");
+  const struct stat st = statOf(path("net"));
+  EXPECT_EQ(st.st_uid, NOBODY);
+  EXPECT_EQ(st.st_gid, NOBODY);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(readBytes(path("net")), fresh);
+}
+
+// Every name of a file with hard links sees what was saved; a read-only one
+// is refused all the same.
+TEST_F(SafeWrite, HardLinksAreWrittenInPlace) {
+  ASSERT_EQ(::link(path("net").c_str(), path("other name").c_str()), 0);
+  const ino_t inode = statOf(path("net")).st_ino;
+  EXPECT_EQ(io_unit::saveNetworkTo(path("net")), "saved: net");
+  EXPECT_EQ(readBytes(path("other name")), fresh);
+  EXPECT_EQ(statOf(path("net")).st_ino, inode);
+  EXPECT_EQ(statOf(path("net")).st_nlink, 2u);
+  EXPECT_EQ(folderListing(), (std::vector<std::string>{"net", "other name"}));
+
+  // A longer file is cut to the new length.
+  writeBytes(path("net"), Bytes(1500, 7));
+  EXPECT_EQ(io_unit::saveNetworkTo(path("other name")), "saved: other name");
+  EXPECT_EQ(readBytes(path("net")), fresh);
+
+  ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+  writeBytes(path("net"), old);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(path("net").c_str(), NOBODY, NOBODY), 0);
+  }
+  ASSERT_EQ(::chmod(path("net").c_str(), 0444), 0);
+  EXPECT_EQ(asOrdinaryUser([&] { return io_unit::saveNetworkTo(path("other name")); }),
+            "write error");
+  EXPECT_EQ(readBytes(path("net")), old);
 }

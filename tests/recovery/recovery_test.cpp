@@ -159,7 +159,7 @@ TEST_F(RecoveryTest, EveryKindOfChangeIsKeptAsASaveWouldWriteIt) {
       {"open",
        [&] {
          change("open", [&] { io_unit::loadNetworkFrom(openPath); }, true);
-         hu::history.markSaved();
+         hu::history.fileSaved({io_unit::fileName, io_unit::filePath, true, true});
        },
        Saved},
       {"element added after the open",
@@ -169,10 +169,11 @@ TEST_F(RecoveryTest, EveryKindOfChangeIsKeptAsASaveWouldWriteIt) {
       {"clear",
        [] {
          change("clear", [] { nu::clearNetwork(); nu::groundContact = 0; });
-         hu::history.markSaved();
+         hu::history.setFile({});
        },
        Removed},
-      {"undo of the clear", [] { hu::history.undo(); }, Unsaved},
+      // Back to the network as opened: nothing unsaved.
+      {"undo of the clear", [] { hu::history.undo(); }, Saved},
   };
   for (const Change& c : changes) {
     c.make();
@@ -235,7 +236,7 @@ TEST_F(RecoveryTest, SaveMarksTheFileSaved) {
     changedAt = readBack(ownPath).changedAt;
     ::usleep(5000);
     ASSERT_EQ(io_unit::saveNetworkTo(folder.path() + "/mine.vlt"), "saved: mine.vlt");
-    hu::history.markSaved();
+    hu::history.fileSaved({io_unit::fileName, io_unit::filePath, true, true});
     ru::keeper.networkSaved();
     const ru::TRecoveryContent kept = readBack(ownPath);
     EXPECT_TRUE(kept.saved);
