@@ -10,6 +10,7 @@
 #include "Unit1/keyboard_editing.h"
 #include "Unit1/palette.h"
 #include "Unit1/pointer_editing.h"
+#include "Unit1/result_tips.h"
 #include "network_unit/network_unit.h"
 #include "platform/accessible.h"
 #include "platform/number_format.h"
@@ -34,7 +35,10 @@ std::string kindName(std::uint8_t kind) {
   }
 }
 
-bool resultsCurrent() { return nu::circuitValid && nu::networkUnchangedSinceCalculation(); }
+// A running calculation is rebuilding the matrix: no numbers until it ends.
+bool resultsCurrent() {
+  return !calculationRunning && nu::circuitValid && nu::networkUnchangedSinceCalculation();
+}
 
 std::string contactName(int c) { return "contact " + std::to_string(c); }
 
@@ -130,7 +134,7 @@ void name(QWidget* w, const char* text, const char* description = nullptr) {
 std::string elementText(std::uint8_t e) {
   const nu::TElement& el = nu::elements[e];
   std::string s = kindName(el.kind) + " " + std::to_string(e);
-  if (el.text.length > 0) s += ", " + el.text.str();
+  if (el.text.length > 0) s += ", " + labelAsDrawn(el);
   s += ", from " + contactName(el.ctIn) + " to " + contactName(el.ctOut);
   if (resultsCurrent()) {
     // A current of 0 or more flows from ctOut to ctIn.
@@ -149,7 +153,7 @@ std::string contactText(std::uint8_t c) {
   std::string s = contactName(c);
   if (nu::groundContact == c) s += ", ground";
   if (resultsCurrent()) {
-    const nu::TPotential& p = nu::potentials[c];
+    const nu::TPotential& p = nu::calculatedPotential(c);
     s += p.known ? ", potential " + platform::formatFixed3(p.voltage) + "V"
                  : ", not joined to the ground";
   }

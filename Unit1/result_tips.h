@@ -5,13 +5,18 @@
 #include <cstdint>
 #include <string>
 
+#include "network_unit/network_unit.h"
 #include "platform/rect.h"
 
 namespace Unit1 {
 
-// Tooltip texts. Element e and contact c as the tables hold them now; their
-// results as the last calculation left them, or a request to calculate
-// again when the network has changed since.
+// An element's label in UTF-8, as the drawing shows it.
+std::string labelAsDrawn(const network_unit::TElement& el);
+
+// Tooltip texts, in UTF-8. Element e and contact c as the tables hold them
+// now; their results as the last calculation left them, or a request to
+// calculate again when the network has changed since, or "calculating…"
+// while a calculation runs.
 std::string elementTip(std::uint8_t e);
 std::string contactTip(std::uint8_t c);
 

@@ -28,11 +28,6 @@ bool sameContact(const TContact& a, const TContact& b) {
   return a.used == b.used && (!a.used || (a.x == b.x && a.y == b.y));
 }
 
-bool samePotential(const TPotential& a, const TPotential& b) {
-  return a.known == b.known &&
-         std::memcmp(&a.voltage, &b.voltage, sizeof a.voltage) == 0;
-}
-
 }  // namespace
 
 void recordCalculatedNetwork() {
@@ -46,9 +41,9 @@ void recordCalculatedNetwork() {
   anyCalculation = true;
 }
 
-// The potentials take part because clearing the network empties them: a
-// network drawn again exactly as before has no potentials until the next
-// calculation.
+// The potentials do not take part: clearing empties them, and a network
+// brought back by undo (or drawn again) exactly as calculated has its
+// results again, potentials included, through calculatedPotential.
 bool networkUnchangedSinceCalculation() {
   if (!anyCalculation || calculated.elementCount != elementCount ||
       calculated.groundContact != groundContact)
@@ -56,11 +51,11 @@ bool networkUnchangedSinceCalculation() {
   for (int e = 1; e <= elementCount; ++e)
     if (!sameElement(calculated.elements[e], elements[e])) return false;
   for (int c = 1; c <= MAX_CONTACTS; ++c)
-    if (!sameContact(calculated.contacts[c], contacts[c]) ||
-        !samePotential(calculated.potentials[c], potentials[c]))
-      return false;
+    if (!sameContact(calculated.contacts[c], contacts[c])) return false;
   return true;
 }
+
+const TPotential& calculatedPotential(std::uint8_t contact) { return calculated.potentials[contact]; }
 
 }  // namespace network_unit
 

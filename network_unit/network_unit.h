@@ -152,9 +152,13 @@ extern TCircuitFault circuitFault;
 // parallel or in a loop are named without the wires between them.
 std::string circuitFaultText(const TCircuitFault& fault, int listed = MAX_ELEMENTS);
 
-// True while the tables, the ground and the potentials are as the last
-// calculation left them, so its currents still describe the drawing.
+// True while the tables and the ground are as the last calculation found
+// them, so its currents, and the potentials it computed, describe the
+// drawing.
 bool networkUnchangedSinceCalculation();
+// The potential of a contact as the last calculation computed it; clearing
+// the network empties `potentials` but not this.
+const TPotential& calculatedPotential(std::uint8_t contact);
 
 // ---- Step trace ----
 // Tracing is on for the phase that is running; the calculate command sets it

@@ -24,10 +24,12 @@ TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
 }
 
 // Plain text always: a label from a file may hold a "<". Text Qt would not
-// take for rich text goes as it is, since a rich tooltip is word-wrapped at
-// a width of Qt's choosing and breaks its lines mid-sentence.
+// take for rich text goes as it is; the rest is escaped into preformatted
+// rich text, since a tooltip Qt takes for rich text is word-wrapped at a
+// width of its choosing (the no-wrap conversion is wrapped too) and breaks
+// its lines mid-sentence.
 QString TPaintBox::tipText(const QString& text) {
-  return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text;
+  return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text;
 }
 
 bool TPaintBox::event(QEvent* event) {

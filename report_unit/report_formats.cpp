@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "network_unit/label_text.h"
 #include "platform/number_format.h"
 
 namespace report_unit {
@@ -75,17 +76,7 @@ std::string escaped(const std::string& utf8, bool inJson) {
 
 // A label's bytes are Latin-1, as the drawing shows them.
 std::string labelText(const std::string& label, bool inJson) {
-  std::string utf8;
-  for (const char c : label) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x80) {
-      utf8 += c;
-    } else {
-      utf8 += static_cast<char>(0xc0 | (u >> 6));
-      utf8 += static_cast<char>(0x80 | (u & 0x3f));
-    }
-  }
-  return escaped(utf8, inJson);
+  return escaped(network_unit::latin1ToUtf8(label), inJson);
 }
 
 // The length of the UTF-8 sequence at s[i], or 0 where the bytes are no

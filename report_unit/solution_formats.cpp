@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "network_unit/label_text.h"
 #include "network_unit/network_unit.h"
 #include "platform/number_format.h"
 
@@ -13,21 +14,6 @@ namespace nu = network_unit;
 namespace {
 
 using Cells = std::vector<std::string>;
-
-// Labels are single-byte text; the documents are UTF-8.
-std::string latin1ToUtf8(const std::string& s) {
-  std::string out;
-  for (const char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      out += ch;
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 // What a document is made of; each format lays the parts out its own way.
 class Layout {
@@ -60,7 +46,7 @@ void drawingSection(const TSolution& s, Layout& out) {
   out.picture();
   std::vector<Cells> rows;
   for (const TElementReport& e : s.report.elements)
-    rows.push_back({std::to_string(e.element), kindName(e.kind), latin1ToUtf8(e.label),
+    rows.push_back({std::to_string(e.element), kindName(e.kind), nu::latin1ToUtf8(e.label),
                     e.kind == nu::ekWire ? "" : exactNumber(e.value),
                     std::to_string(e.ctIn) + " \u2192 " + std::to_string(e.ctOut)});
   out.table({"element", "kind", "label", "value", "ctIn \u2192 ctOut"}, rows);

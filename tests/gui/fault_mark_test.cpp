@@ -1,6 +1,7 @@
 // A circuit error names its culprit in the status line and marks it red on
 // the drawing until the network changes; a valid calculation's results show
 // as tooltips where the elements are drawn.
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -16,6 +17,7 @@
 
 #include "Unit1/fault_mark.h"
 #include "Unit1/result_tips.h"
+#include "gui/pause_driver.h"
 #include "gui/pixels.h"
 #include "gui/pointer_fixture.h"
 
@@ -297,6 +299,100 @@ TEST_F(ResultTips, ShownWhereThePointerRestsWithoutATrace) {
   chooseTool(2);
   drag(600, 600, 700, 600);
   EXPECT_EQ(rest(250, 300), shown("element 2: resistor 1K\nresults out of date: press calculate"));
+}
+
+// While a calculation runs (here paused in the step trace) the matrix is
+// being rebuilt: no numbers until it ends, then those of the new one.
+TEST_F(ResultTips, CalculatingWhileACalculationRuns) {
+  drawNetwork();
+  form->calcBtn->click();
+  const std::string done = Unit1::elementTip(2);
+  guitest::PauseDriver driver;
+  int paused = 0;
+  driver.action = [&](int) {
+    EXPECT_EQ(rest(250, 300), shown("element 2: resistor 1K\ncalculating\u2026"));
+    EXPECT_EQ(Unit1::contactTip(3), "contact 3\ncalculating\u2026");
+    ++paused;
+  };
+  form->cccheck->setChecked(true);
+  form->eqcheck->setChecked(true);
+  form->calcBtn->click();
+  EXPECT_GT(paused, 1);
+  EXPECT_EQ(rest(250, 300), shown(done));
+}
+
+// After clear and undo back to the network calculated, its results hold
+// again, potentials included (clear emptied the potentials).
+TEST_F(ResultTips, BackAfterClearAndUndo) {
+  drawNetwork();
+  form->calcBtn->click();
+  const std::string element = Unit1::elementTip(2), contact = Unit1::contactTip(1);
+  ASSERT_EQ(contact, "contact 1\npotential 10V");
+  discarding([&] { form->clearBtn->click(); });
+  ASSERT_EQ(nu::elementCount, 0);
+  form->undoCommand();
+  ASSERT_EQ(nu::elementCount, 6);
+  EXPECT_EQ(Unit1::elementTip(2), element);
+  EXPECT_EQ(rest(100, 300), shown(contact));
+}
+
+// Numbers as the results window writes them: exponent form where "#0.###"
+// runs long, and a power beyond the doubles as more than the largest.
+TEST_F(ResultTips, NumbersAsTheResultsWindowWritesThem) {
+  clearDrawing();
+  addElement(nu::ekVoltage, 100, 300, 100, 100, 1e300, "1E300");  // 1: contacts 1 (+), 2
+  addElement(nu::ekResistor, 100, 300, 400, 300, 1e-8, "10n");   // 2: 1 -> 3
+  addElement(nu::ekWire, 400, 300, 100, 100);                    // 3: 3 -> 2
+  nu::groundContact = 2;
+  form->calcBtn->click();
+  ASSERT_EQ(nu::circuitValid, 1);
+  EXPECT_EQ(Unit1::elementTip(1),
+            "element 1: voltage source 1E300\ncurrent 1E308A from contact 2 to contact 1\nvoltage 1E300V");
+  EXPECT_EQ(Unit1::elementTip(2),
+            "element 2: resistor 10n\ncurrent 1E308A from contact 1 to contact 3\nvoltage 1E300V\n"
+            "power >1.79769313486232E308W");
+  EXPECT_EQ(Unit1::contactTip(1), "contact 1\npotential 1E300V");
+}
+
+// A label reads as the drawing shows it: Latin-1, markup characters as
+// typed, line breaks (which the drawing writes as nothing) left out; and
+// every line of the tip stays whole, as tall as the same tip with a plain
+// label and at least as wide.
+TEST_F(ResultTips, LabelsAsDrawnEveryLineWhole) {
+  struct {
+    const char* label;
+    const char* shownAs;
+  } cases[] = {
+      {"<b>&1", "<b>&1"},
+      {"&amp;", "&amp;"},
+      {"1\t2\n3\r", "1\t23"},
+      {"\xe9\xb5\xd7", "\u00e9\u00b5\u00d7"},
+  };
+  const auto tipLabel = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "qtooltip_label" && w->isVisible()) return static_cast<QLabel*>(w);
+    return static_cast<QLabel*>(nullptr);
+  };
+  for (const auto& c : cases) {
+    drawNetwork();
+    nu::elements[2].text.assign(c.label);
+    form->calcBtn->click();
+    const std::string rest_of_tip = "\ncurrent 2mA from contact 1 to contact 3\nvoltage 2V\npower 4mW";
+    EXPECT_EQ(Unit1::elementTip(2), "element 2: resistor " + std::string(c.shownAs) + rest_of_tip) << c.label;
+    rest(250, 300);
+    QLabel* tip = tipLabel();
+    ASSERT_NE(tip, nullptr) << c.label;
+    const QSize size = tip->sizeHint();
+    QToolTip::hideText();
+    nu::elements[2].text.assign("x");
+    form->calcBtn->click();
+    rest(250, 300);
+    QLabel* plain = tipLabel();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(size.height(), plain->sizeHint().height()) << c.label;
+    EXPECT_GE(size.width(), plain->sizeHint().width()) << c.label;
+    QToolTip::hideText();
+  }
 }
 
 TEST_F(ResultTips, NoneAfterAnInvalidCalculation) {

@@ -126,16 +126,20 @@ TEST(CalculationRecord, NoticesEveryChangeToTheNetwork) {
       {"a label", [] { elements[2].text.assign("6R"); }, false},
       {"the ground", [] { groundContact = 2; }, false},
       {"an element added", [] { elements[++elementCount] = TElement{W, 2, 3, 0.0, {}}; }, false},
-      // Clearing empties the potentials, so drawing the same network again
-      // does not bring the results back.
+      // Clearing empties the potentials; the same network drawn again is
+      // still the one calculated, and its recorded potentials stand.
       {"cleared and drawn again",
-       [] { setNetwork({{V, 1, 2, 10}, {R, 2, 1, 5}}, 1); }, false},
+       [] { setNetwork({{V, 1, 2, 10}, {R, 2, 1, 5}}, 1); }, true},
   };
   for (const auto& c : cases) {
     setNetwork({{V, 1, 2, 10}, {R, 2, 1, 5}}, 1);
     calculate();
     c.apply();
     EXPECT_EQ(networkUnchangedSinceCalculation(), c.unchanged) << c.change;
+    if (c.unchanged) {
+      EXPECT_TRUE(calculatedPotential(2).known) << c.change;
+      EXPECT_EQ(calculatedPotential(2).voltage, -10.0) << c.change;
+    }
   }
 }
 
