@@ -26,15 +26,6 @@ namespace {
 constexpr int CELL = 50;
 const char* const CELL_NAMES[4] = {"eraser", "wire", "resistor", "voltage source"};
 
-std::string kindName(std::uint8_t kind) {
-  switch (kind) {
-    case nu::ekWire: return "wire";
-    case nu::ekResistor: return "resistor";
-    case nu::ekVoltage: return "voltage source";
-    default: return "element";  // only a damaged file brings such a kind
-  }
-}
-
 // A running calculation is rebuilding the matrix: no numbers until it ends.
 bool resultsCurrent() {
   return !calculationRunning && nu::circuitValid && nu::networkUnchangedSinceCalculation();
@@ -133,7 +124,7 @@ void name(QWidget* w, const char* text, const char* description = nullptr) {
 
 std::string elementText(std::uint8_t e) {
   const nu::TElement& el = nu::elements[e];
-  std::string s = kindName(el.kind) + " " + std::to_string(e);
+  std::string s = kindText(el.kind) + " " + std::to_string(e);
   if (el.text.length > 0) s += ", " + labelAsDrawn(el);
   s += ", from " + contactName(el.ctIn) + " to " + contactName(el.ctOut);
   if (resultsCurrent()) {
@@ -166,7 +157,7 @@ std::string cursorText(int x, int y, bool elementStarted) {
   std::int16_t cx = static_cast<std::int16_t>(x), cy = static_cast<std::int16_t>(y);
   if (findContactNear(c, cx, cy)) s += ", on " + contactName(c);
   if (const std::uint8_t e = elementNear(x, y))
-    s += ", on the middle of " + kindName(nu::elements[e].kind) + " " + std::to_string(e);
+    s += ", on the middle of " + kindText(nu::elements[e].kind) + " " + std::to_string(e);
   if (elementStarted) s += ", element started";
   return s;
 }

@@ -19,15 +19,6 @@ namespace {
 const char* const kOutOfDate = "results out of date: press calculate";
 const char* const kCalculating = "calculating\u2026";
 
-std::string kindText(std::uint8_t kind) {
-  switch (kind) {
-    case nu::ekWire: return "wire";
-    case nu::ekResistor: return "resistor";
-    case nu::ekVoltage: return "voltage source";
-    default: return "element";  // only a damaged file brings such a kind
-  }
-}
-
 // "#0.###" as the results window writes it, or, where that runs long (a
 // huge value has hundreds of digits), the exponent form the results window
 // falls back on. A power of a finite current through a finite resistance
@@ -56,6 +47,15 @@ const char* noResults() {
 }
 
 }  // namespace
+
+std::string kindText(std::uint8_t kind) {
+  switch (kind) {
+    case nu::ekWire: return "wire";
+    case nu::ekResistor: return "resistor";
+    case nu::ekVoltage: return "voltage source";
+    default: return "element";  // only a damaged file brings such a kind
+  }
+}
 
 std::string labelAsDrawn(const nu::TElement& el) {
   // The drawing writes a label on one line: line breaks in it show as

@@ -10,6 +10,9 @@
 
 namespace Unit1 {
 
+// An element kind in words: "wire", "resistor", "voltage source".
+std::string kindText(std::uint8_t kind);
+
 // An element's label in UTF-8, as the drawing shows it.
 std::string labelAsDrawn(const network_unit::TElement& el);
 

@@ -1,6 +1,8 @@
 #include "report_unit/solution.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "network_unit/network_unit.h"
 #include "platform/number_format.h"
@@ -74,6 +76,8 @@ class Recorder : public nu::TraceSink {
   void traceMatrix(const std::string& caption) override {
     if (caption == "equations") {
       s.system = picture(nullptr);
+      s.compact = nu::equationCount > COMPACT_ABOVE || nu::elementCount > COMPACT_ABOVE;
+      before = table();
       return;
     }
     TStep step;
@@ -81,10 +85,57 @@ class Recorder : public nu::TraceSink {
     step.operations = std::move(pending);
     pending.clear();
     step.matrix = picture(&step.removed);
+    if (s.compact) compactStep(step);
     s.steps.push_back(std::move(step));
   }
 
+  // The last step of a compact solution shows its whole matrix.
+  void finish() {
+    if (!s.compact || s.steps.empty()) return;
+    s.steps.back().matrix = std::move(lastWhole);
+    s.steps.back().whole = true;
+  }
+
  private:
+  std::vector<TMatrixRow> before;  // every row at the picture before, by number - 1
+  TMatrix lastWhole;               // the picture before, whole
+  bool firstSweepEnded = false;
+
+  // Keeps only the rows that differ from the picture before (an exchange
+  // changes both rows). The step that ends the first sweep, the sweep down,
+  // keeps its whole matrix: the reader finds the triangle there.
+  void compactStep(TStep& step) {
+    if (!firstSweepEnded && !s.steps.empty() && s.steps.back().caption != step.caption) {
+      firstSweepEnded = true;
+      s.steps.back().matrix = std::move(lastWhole);
+      s.steps.back().whole = true;
+    }
+    std::vector<TMatrixRow> now = table();
+    TMatrix changed;
+    for (const TMatrixRow& row : step.matrix.rows)
+      if (!sameBits(row, before[static_cast<std::size_t>(row.row - 1)])) changed.rows.push_back(row);
+    before = std::move(now);
+    lastWhole = std::move(step.matrix);
+    step.matrix = std::move(changed);
+    step.whole = false;
+  }
+
+  static bool sameBits(const TMatrixRow& a, const TMatrixRow& b) {
+    const auto same = [](double x, double y) {
+      return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
+    };
+    if (!same(a.rhs, b.rhs)) return false;
+    for (std::size_t i = 0; i < a.current.size(); ++i)
+      if (!same(a.current[i], b.current[i])) return false;
+    return true;
+  }
+
+  static std::vector<TMatrixRow> table() {
+    std::vector<TMatrixRow> rows;
+    for (int r = 1; r <= nu::equationCount; ++r) rows.push_back(tableRow(r));
+    return rows;
+  }
+
   // The matrix without the rows reported removed before; rows newly all
   // zero go to newlyRemoved and are left out from the next picture on.
   TMatrix picture(std::vector<int>* newlyRemoved) {
@@ -205,6 +256,7 @@ TSolution workedSolution() {
   nu::solveEquations();
   nu::stepTrace = 0;
   nu::installTraceSink(window);
+  recorder.finish();
   s.calculated = true;
   s.equationCount = nu::equationCount;
   s.report = collectReport(true);

@@ -58,8 +58,16 @@ struct TStep {
   std::string caption;                    // as the trace window's stop text
   std::vector<TRowOperation> operations;  // done since the picture before
   std::vector<int> removed;               // rows that became all zero here
+  // The matrix after the step; in a compact solution only the rows the step
+  // changed (whole is false), except after the sweep down and at the end.
   TMatrix matrix;
+  bool whole = true;
 };
+
+// A system with more equations or unknowns than this is shown compact: a
+// whole matrix per step would repeat dozens of unchanged rows hundreds of
+// times.
+constexpr int COMPACT_ABOVE = 12;
 
 // How a contact's potential follows from the ground: through `element`
 // from the already known contact `from` (0 for the ground itself).
@@ -81,6 +89,7 @@ struct TSolution {
   std::vector<TEquation> voltageLaw;
   TMatrix system;               // as the calculation starts from it
   std::vector<TStep> steps;     // the sweeps and the normalisation
+  bool compact = false;         // more than COMPACT_ABOVE equations or unknowns
   std::vector<TPotentialStep> potentials;  // in the order they became known
   double largestResidual = 0.0;  // of every equation, with the currents found
   std::vector<int> culprit;      // elements of the loop an error blames

@@ -108,6 +108,9 @@ void stepText(const TStep& step, Layout& out) {
   if (step.caption == "matrix normalized")
     out.paragraph("Each row with a non-zero diagonal entry is divided by it, which leaves the current in "
                   "the right-hand side.");
+}
+
+void removedText(const TStep& step, Layout& out) {
   if (!step.removed.empty())
     out.paragraph(rowNumbers(step.removed) + (step.removed.size() == 1 ? " is" : " are") +
                   " all zero now and removed from the pictures that follow.");
@@ -118,11 +121,23 @@ void eliminationSection(const TSolution& s, Layout& out) {
   out.paragraph("Gauss-Jordan elimination: a sweep down clears each column below its pivot, a sweep up "
                 "clears it above, then each row is divided by its diagonal entry. Every step is one "
                 "picture of the step trace.");
+  if (s.compact)
+    out.paragraph("With " + std::to_string(s.equationCount) + " equations in " + std::to_string(s.elementCount) +
+                  " unknowns a step shows only the rows it changed, each as its equation; the whole matrix "
+                  "follows the last step of the sweep down and the normalisation.");
   int k = 0;
   for (const TStep& step : s.steps) {
     out.heading(3, "step " + std::to_string(++k) + ": " + step.caption);
     stepText(step, out);
-    out.matrix(step.matrix, s.elementCount);
+    if (step.whole) {
+      removedText(step, out);
+      if (s.compact) out.paragraph("The whole matrix after this step:");
+      out.matrix(step.matrix, s.elementCount);
+      continue;
+    }
+    for (const TMatrixRow& row : step.matrix.rows) out.equation("row " + std::to_string(row.row), row, "");
+    if (step.matrix.rows.empty()) out.paragraph("No entry of the matrix changed.");
+    removedText(step, out);
   }
 }
 
@@ -238,6 +253,13 @@ class HtmlLayout : public Layout {
     out += "</table>\n";
   }
   void matrix(const TMatrix& m, int unknowns) override {
+    // A page holds a dozen columns of numbers; wider, the cells would break
+    // numbers over lines, so in print the rows are written as equations.
+    if (forPrint && unknowns > COMPACT_ABOVE) {
+      paragraph("Too wide for the page, the matrix is written row by row:");
+      for (const TMatrixRow& r : m.rows) equation("row " + std::to_string(r.row), r, "");
+      return;
+    }
     Cells headings{"row"};
     for (int e = 1; e <= unknowns; ++e) headings.push_back(cat("I", std::to_string(e)));
     headings.push_back("b");

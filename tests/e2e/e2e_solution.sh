@@ -12,30 +12,8 @@
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 
-# The network of e2e_cli.sh, written byte by byte: a 12 V source, 4K7, a
-# wire and 1K in one loop with the ground on contact 4 (contacts 1..4 at the
-# corners of a rectangle). The gui tests build the same network for the
-# worked solution's fixture (tests/fixtures/solution/net.md).
-byte() { printf '%b' "\\x$(printf %02x $(($1 & 255)))"; }
-word() { byte "$1"; byte $(($1 >> 8)); byte $(($1 >> 16)); byte $(($1 >> 24)); }
-contact() { word $(($1 | $2 << 8 | $3 << 20)); }
-element() {  # kind ctIn ctOut value-bytes label
-  byte "$1"; byte "$2"; byte "$3"; byte 0
-  printf '%b%s' "$4" "$5"
-  head -c $((8 - ${#5})) /dev/zero
-}
-network_file() {
-  {
-    printf 'voltaro-circuit-dataV1.1'
-    word 4; word 4; word 4; word 0
-    contact 1 200 200; contact 2 300 200; contact 3 300 400; contact 4 200 400
-    element 3 1 2 '\x00\x00\x00\x00\x00\x5c\xb2\x40' 4K7  # 4700.0
-    element 2 2 3 '\x00\x00\x00\x00\x00\x00\x00\x00' ''
-    element 3 3 4 '\x00\x00\x00\x00\x00\x40\x8f\x40' 1K   # 1000.0
-    element 4 1 4 '\x00\x00\x00\x00\x00\x00\x28\x40' 12   # 12.0
-    head -c 864 /dev/zero
-  } >"$1"
-}
+# shellcheck source=tests/e2e/network_files.sh
+source "$(dirname "$0")/network_files.sh"
 
 # The document without a display, as a user would write it.
 write_alone() {  # option file out

@@ -9,10 +9,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/costliest_network.h"
 #include "network_generator.h"
 #include "network_unit/network_unit.h"
 #include "report_unit/solution.h"
@@ -87,6 +90,12 @@ std::vector<ParsedEquation> equationsOf(const std::string& markdown, int unknown
     out.push_back(eq);
   }
   return out;
+}
+
+int countText(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
 }
 
 int countLines(const std::string& markdown, const std::string& start) {
@@ -207,5 +216,87 @@ TEST(WorkedSolution, EquationsReadBackSolveToTheCalculatedCurrents) {
   std::printf("[ info     ] %d valid and %d invalid networks read back\n", valid, invalid);
   EXPECT_GT(valid, count / 4);
   EXPECT_GT(invalid, 0);
+}
+
+bool sameRow(const report_unit::TMatrixRow& a, const report_unit::TMatrixRow& b) {
+  return a.current == b.current && a.rhs == b.rhs;
+}
+
+// A large system shows each step by the rows it changed: replayed from the
+// system, those rows (and the exchanges) give every whole matrix shown, so
+// nothing of a step is lost; and the documents hold three whole matrices,
+// not one per step, so they grow with the steps times the changed rows.
+TEST(WorkedSolution, LargeSystemShowsEachStepByTheRowsItChanged) {
+  ASSERT_TRUE(drawNetwork(networkFromText(std::string(bench::kCostliestNetwork) + "; G 12")));
+  const report_unit::TSolution s = report_unit::workedSolution();
+  ASSERT_TRUE(s.compact);
+  ASSERT_GT(s.steps.size(), 100u);
+
+  std::map<int, report_unit::TMatrixRow> rows;  // the matrix as the steps so far leave it
+  for (const auto& r : s.system.rows) rows[r.row] = r;
+  std::set<int> removed;
+  int wholeSteps = 0;
+  int rowsShown = 0;                                             // in the steps shown compact
+  int wholeRows = static_cast<int>(s.system.rows.size());       // in the whole matrices
+  for (std::size_t k = 0; k < s.steps.size(); ++k) {
+    const report_unit::TStep& step = s.steps[k];
+    const std::string where = "step " + std::to_string(k + 1);
+    const std::map<int, report_unit::TMatrixRow> before = rows;
+    std::set<int> touched;
+    for (const auto& op : step.operations) {
+      touched.insert(op.row);
+      if (!op.exchange) continue;
+      touched.insert(op.pivotRow);
+      std::swap(rows[op.row].current, rows[op.pivotRow].current);
+      std::swap(rows[op.row].rhs, rows[op.pivotRow].rhs);
+      const bool a = removed.erase(op.row) > 0;
+      const bool b = removed.erase(op.pivotRow) > 0;
+      if (a) removed.insert(op.pivotRow);
+      if (b) removed.insert(op.row);
+    }
+    if (step.whole) {
+      ++wholeSteps;
+      wholeRows += static_cast<int>(step.matrix.rows.size());
+      std::vector<int> shown, expected;
+      for (const auto& r : step.matrix.rows) {
+        shown.push_back(r.row);
+        // The normalisation divides every row without a row operation.
+        if (!step.operations.empty() && touched.count(r.row) == 0) {
+          EXPECT_TRUE(sameRow(r, rows[r.row])) << where << ", row " << r.row;
+        }
+        rows[r.row] = r;
+      }
+      for (const auto& [number, row] : rows)
+        if (removed.count(number) == 0) expected.push_back(number);
+      EXPECT_EQ(shown, expected) << where;
+    } else {
+      EXPECT_FALSE(step.matrix.rows.empty()) << where;
+      EXPECT_LE(step.matrix.rows.size(), 3u) << where;  // the row operated on and an exchange's two
+      for (const auto& r : step.matrix.rows) {
+        EXPECT_EQ(removed.count(r.row), 0u) << where << ", row " << r.row;
+        EXPECT_FALSE(sameRow(r, before.at(r.row))) << where << ", row " << r.row << " shown unchanged";
+        rows[r.row] = r;
+      }
+      rowsShown += static_cast<int>(step.matrix.rows.size());
+    }
+    for (int r : step.removed) removed.insert(r);
+  }
+  EXPECT_EQ(wholeSteps, 2);  // after the sweep down, and the normalisation
+  EXPECT_TRUE(s.steps.back().whole);
+
+  const std::string md = report_unit::solutionMarkdown(s, "net.vlt", "net.svg");
+  const std::string html = report_unit::solutionHtml(s, "net.vlt", "<svg/>");
+  const std::string print = report_unit::solutionHtml(s, "net.vlt", "");
+  EXPECT_EQ(countText(md, "\\text{row}"), 3);  // the system and the two whole steps
+  int rowLines = 0;  // "row 7: $...$", not "row 7 is all zero now ..."
+  std::istringstream lines(md);
+  for (std::string line; std::getline(lines, line);)
+    rowLines += line.rfind("row ", 0) == 0 && line.find(": $") != std::string::npos;
+  EXPECT_EQ(rowLines, rowsShown);
+  EXPECT_EQ(countText(html, "<th>row</th>"), 3);
+  EXPECT_EQ(countText(html, "<p class=\"eq\">row "), rowsShown);
+  // Thirty columns do not fit a page: in print every matrix is written row by row.
+  EXPECT_EQ(countText(print, "<th>row</th>"), 0);
+  EXPECT_EQ(countText(print, "<p class=\"eq\">row "), rowsShown + wholeRows);
 }
 #endif
