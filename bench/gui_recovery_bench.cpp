@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "Unit1/Unit1.h"
+#include "bench/wire_rows.h"
 #include "Unit1/layers.h"
 #include "Unit1/palette.h"
 #include "Unit1/pointer_editing.h"
@@ -28,16 +29,7 @@ using Unit1::Form1;
 
 // 29 wires in rows of six; the 30th is what each release adds.
 void buildNetwork() {
-  nu::clearNetwork();
-  for (int i = 0; i < nu::MAX_ELEMENTS - 1; ++i) {
-    nu::TElement p;
-    p.kind = nu::ekWire;
-    const int x = 50 + (i % 6) * 150;
-    const int y = 50 + (i / 6) * 120;
-    nu::registerElement(p, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                        static_cast<std::int16_t>(x + 100), static_cast<std::int16_t>(y));
-  }
-  nu::groundContact = 1;
+  bench::drawWireRows(nu::MAX_ELEMENTS - 1);
   history_unit::history.clear();
   Unit1::redrawNetwork();
 }
