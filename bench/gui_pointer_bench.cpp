@@ -15,7 +15,7 @@
 #include <string>
 
 #include "Unit1/Unit1.h"
-#include "bench/wire_rows.h"
+#include "bench/window_bench.h"
 #include "Unit1/layers.h"
 #include "Unit1/palette.h"
 #include "Unit1/pointer_editing.h"
@@ -175,13 +175,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the layers have scale %d, not %d\n", Unit1::baseBitmap->scale(), scale);
     return 1;
   }
-  form.show();
-  QApplication::processEvents();
-  form.editBtn->click();  // edit mode: the drawing area takes the pointer
-  buildNetwork();
-  QApplication::processEvents();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  bench::runInEditMode(form, buildNetwork, argc, argv);
   return 0;
 }

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "Unit1/Unit1.h"
-#include "bench/wire_rows.h"
+#include "bench/window_bench.h"
 #include "Unit1/layers.h"
 #include "Unit1/palette.h"
 #include "Unit1/pointer_editing.h"
@@ -91,14 +91,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(scratch);
   QApplication app(argc, argv);
   Unit1::TForm1 form;
-  form.show();
-  QApplication::processEvents();
-  form.editBtn->click();  // edit mode: the drawing area takes the pointer
-  buildNetwork();
-  QApplication::processEvents();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  bench::runInEditMode(form, buildNetwork, argc, argv);
   recovery_unit::keeper.stop();
   std::filesystem::remove_all(scratch);
   return 0;
