@@ -15,6 +15,7 @@
 #include <string>
 
 #include "Unit1/Unit1.h"
+#include "bench/window_bench.h"
 #include "Unit1/layers.h"
 #include "Unit1/palette.h"
 #include "Unit1/pointer_editing.h"
@@ -27,16 +28,7 @@ using Unit1::Form1;
 
 // 30 wires in five rows of six; all 60 contacts in use.
 void buildNetwork() {
-  nu::clearNetwork();
-  for (int i = 0; i < nu::MAX_ELEMENTS; ++i) {
-    nu::TElement p;
-    p.kind = nu::ekWire;
-    const int x = 50 + (i % 6) * 150;
-    const int y = 50 + (i / 6) * 120;
-    nu::registerElement(p, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                        static_cast<std::int16_t>(x + 100), static_cast<std::int16_t>(y));
-  }
-  nu::groundContact = 1;
+  bench::drawWireRows(nu::MAX_ELEMENTS);
   Unit1::redrawNetwork();
 }
 
@@ -183,13 +175,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the layers have scale %d, not %d\n", Unit1::baseBitmap->scale(), scale);
     return 1;
   }
-  form.show();
-  QApplication::processEvents();
-  form.editBtn->click();  // edit mode: the drawing area takes the pointer
-  buildNetwork();
-  QApplication::processEvents();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  bench::runInEditMode(form, buildNetwork, argc, argv);
   return 0;
 }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "Unit1/Unit1.h"
+#include "bench/window_bench.h"
 #include "Unit1/layers.h"
 #include "Unit1/palette.h"
 #include "Unit1/pointer_editing.h"
@@ -28,16 +29,7 @@ using Unit1::Form1;
 
 // 29 wires in rows of six; the 30th is what each release adds.
 void buildNetwork() {
-  nu::clearNetwork();
-  for (int i = 0; i < nu::MAX_ELEMENTS - 1; ++i) {
-    nu::TElement p;
-    p.kind = nu::ekWire;
-    const int x = 50 + (i % 6) * 150;
-    const int y = 50 + (i / 6) * 120;
-    nu::registerElement(p, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                        static_cast<std::int16_t>(x + 100), static_cast<std::int16_t>(y));
-  }
-  nu::groundContact = 1;
+  bench::drawWireRows(nu::MAX_ELEMENTS - 1);
   history_unit::history.clear();
   Unit1::redrawNetwork();
 }
@@ -99,14 +91,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(scratch);
   QApplication app(argc, argv);
   Unit1::TForm1 form;
-  form.show();
-  QApplication::processEvents();
-  form.editBtn->click();  // edit mode: the drawing area takes the pointer
-  buildNetwork();
-  QApplication::processEvents();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  bench::runInEditMode(form, buildNetwork, argc, argv);
   recovery_unit::keeper.stop();
   std::filesystem::remove_all(scratch);
   return 0;

@@ -21,12 +21,7 @@ struct Batch : Windows {
   QString path(const QString& name) const { return dir.filePath(name); }
 
   Outcome run(const QStringList& arguments, const QByteArray& input = {}) const {
-    ProgramRun r;
-    r.arguments = arguments;
-    r.folder = dir.path();
-    r.input = input;
-    r.environment = {{QStringLiteral("XDG_RUNTIME_DIR"), dir.path()}};
-    return runProgram(r);
+    return runIn(dir.path(), arguments, input);
   }
 
   void save(const char* name) const {

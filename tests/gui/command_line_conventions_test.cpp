@@ -28,12 +28,7 @@ struct Conventions : Windows {
   QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 
   Outcome run(const QStringList& arguments, const QByteArray& input = {}) const {
-    ProgramRun r;
-    r.arguments = arguments;
-    r.folder = dir.path();
-    r.input = input;
-    r.environment = {{QStringLiteral("XDG_RUNTIME_DIR"), dir.path()}};
-    return runProgram(r);
+    return runIn(dir.path(), arguments, input);
   }
 
   Outcome shell(const QByteArray& script) const { return runShell(dir.path(), script); }
@@ -256,16 +251,7 @@ TEST_F(Conventions, ReportsShowLabelsAndNumbersSafely) {
   ASSERT_TRUE(dir.isValid());
   using namespace network_unit;
   clearNetwork();
-  const auto add = [](std::uint8_t kind, double value, const char* text, std::uint8_t in, std::uint8_t out,
-                      std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-    TElement e;
-    e.kind = kind;
-    e.value = value;
-    e.text.assign(text);
-    e.ctIn = in;
-    e.ctOut = out;
-    return registerElement(e, x1, y1, x2, y2);
-  };
+  const auto add = enterElement;
   add(ekVoltage, 1e300, "\x1b[2J", 0, 0, 100, 300, 100, 100);  // contacts 1, 2
   add(ekResistor, 1, "a\nb", 1, 0, 100, 300, 400, 300);        // 1 -> 3
   add(ekWire, -0.0, "\xb5", 3, 2, 400, 300, 100, 100);

@@ -16,17 +16,12 @@
 #include "report_unit/netlist.h"
 #include "report_unit/report.h"
 #include "report_unit/report_formats.h"
+#include "program_runner.h"
 #include "window_fixture.h"
 
 using namespace guitest;
 
 namespace {
-
-struct Outcome {
-  int status = -1;
-  QByteArray out;
-  QByteArray err;
-};
 
 struct CommandLine : Windows {
   QTemporaryDir dir;
@@ -36,26 +31,13 @@ struct CommandLine : Windows {
 
   // The program as a user would run it, without any display.
   Outcome run(const QStringList& arguments) const {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
+    ProgramRun r;
+    r.arguments = arguments;
     if (loginSession)
-      env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+      r.environment = {{QStringLiteral("XDG_RUNTIME_DIR"), dir.path()}};
     else
-      env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    p.setProcessEnvironment(env);
-    p.start(qEnvironmentVariable("VOLTARO_PROGRAM"), arguments);
-    // A hung program fails this run instead of hanging the test.
-    if (!p.waitForFinished(60000)) {
-      ADD_FAILURE() << "voltaro " << arguments.join(' ').toStdString() << " did not finish within 60 s";
-      p.kill();
-      p.waitForFinished(5000);
-    }
-    Outcome r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+      r.unset = {QStringLiteral("XDG_RUNTIME_DIR")};
+    return runProgram(r);
   }
 
   // The tables saved as a network file in the test's folder.

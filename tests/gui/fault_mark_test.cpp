@@ -29,17 +29,6 @@ constexpr std::uint32_t BLACK = 0x000000;
 const QString kEllipsis = QStringLiteral("\u2026");
 
 struct FaultMark : Editor {
-  // A source (1) shorted by the wires 2, 3 and 5, with a resistor (4)
-  // hanging off the loop.
-  void drawShortedSource() {
-    clearDrawing();
-    addElement(nu::ekVoltage, 100, 300, 100, 100, 5, "5");
-    addElement(nu::ekWire, 100, 100, 300, 100);
-    addElement(nu::ekWire, 300, 100, 300, 300);
-    addElement(nu::ekResistor, 300, 300, 500, 300, 1000, "1K");
-    addElement(nu::ekWire, 300, 300, 100, 300);
-    Unit1::redrawNetwork();
-  }
   void calculate() { form->calcBtn->click(); }
 };
 

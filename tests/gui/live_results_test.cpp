@@ -471,12 +471,7 @@ TEST_F(Live, ADragShowsTheOldResultsUntilItsRelease) {
 }
 
 TEST_F(Live, AnInvalidNetworkIsMarkedAsCalculateMarksItWithItsReasonUnderThePointer) {
-  clearDrawing();
-  addElement(nu::ekVoltage, 100, 300, 100, 100, 5, "5");
-  addElement(nu::ekWire, 100, 100, 300, 100);
-  addElement(nu::ekWire, 300, 100, 300, 300);
-  addElement(nu::ekResistor, 300, 300, 500, 300, 1000, "1K");
-  addElement(nu::ekWire, 300, 300, 100, 300);
+  drawShortedSource();
   nu::groundContact = 1;
   Unit1::redrawNetwork();
   form->msglabel->setText("before");

@@ -168,6 +168,18 @@ struct Editor : guitest::Windows {
               nu::rsAdded);
   }
 
+  // A source (1) shorted by the wires 2, 3 and 5, with a resistor (4)
+  // hanging off the loop; no ground.
+  static void drawShortedSource() {
+    clearDrawing();
+    addElement(nu::ekVoltage, 100, 300, 100, 100, 5, "5");
+    addElement(nu::ekWire, 100, 100, 300, 100);
+    addElement(nu::ekWire, 300, 100, 300, 300);
+    addElement(nu::ekResistor, 300, 300, 500, 300, 1000, "1K");
+    addElement(nu::ekWire, 300, 300, 100, 300);
+    Unit1::redrawNetwork();
+  }
+
   // ---- The layers and the screen ----
   static QImage base() { return Unit1::baseBitmap->image(); }
   static QImage view() { return Unit1::viewBitmap->image(); }

@@ -27,6 +27,7 @@ struct ProgramRun {
   QByteArray input;                // standard input
   QString outputFile;              // standard output goes here instead (/dev/full)
   std::vector<std::pair<QString, QString>> environment;  // set on top of a display-less one
+  QStringList unset;                                     // and these removed
 };
 
 inline QString programPath() { return qEnvironmentVariable("VOLTARO_PROGRAM"); }
@@ -36,6 +37,7 @@ inline Outcome runProgram(const QString& program, const ProgramRun& run) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
   for (const auto& [name, value] : run.environment) env.insert(name, value);
+  for (const QString& name : run.unset) env.remove(name);
   p.setProcessEnvironment(env);
   if (!run.folder.isEmpty()) p.setWorkingDirectory(run.folder);
   if (!run.outputFile.isEmpty()) p.setStandardOutputFile(run.outputFile);
@@ -56,6 +58,16 @@ inline Outcome runProgram(const QString& program, const ProgramRun& run) {
 }
 
 inline Outcome runProgram(const ProgramRun& run) { return runProgram(programPath(), run); }
+
+// The program run in a scratch folder, which is also its runtime folder.
+inline Outcome runIn(const QString& folder, const QStringList& arguments, const QByteArray& input = {}) {
+  ProgramRun r;
+  r.arguments = arguments;
+  r.folder = folder;
+  r.input = input;
+  r.environment = {{QStringLiteral("XDG_RUNTIME_DIR"), folder}};
+  return runProgram(r);
+}
 
 // A shell line, for what QProcess cannot say: file names that are not
 // UTF-8, a closed standard output. The program is "$VOLTARO".

@@ -105,20 +105,24 @@ struct Windows : ::testing::Test {
 
 // A 10 V source (contact 1 its + terminal) driving 1000 + 4000 ohm, 2 mA,
 // through contacts 1 -> 3 -> 2, entered as the editor would.
+// An element entered as the editor would: contacts in and out (0 for a new
+// one at the end's point), ends (x1, y1) and (x2, y2).
+inline std::uint8_t enterElement(std::uint8_t kind, double value, const char* text, std::uint8_t in,
+                                 std::uint8_t out, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                                 std::int16_t y2) {
+  network_unit::TElement e;
+  e.kind = kind;
+  e.value = value;
+  e.text.assign(text);
+  e.ctIn = in;
+  e.ctOut = out;
+  return network_unit::registerElement(e, x1, y1, x2, y2);
+}
+
 inline void buildValidNetwork(std::uint8_t ground) {
   using namespace network_unit;
   clearNetwork();
-  const auto add = [](std::uint8_t kind, double value, const char* text, std::uint8_t in,
-                      std::uint8_t out, std::int16_t x1, std::int16_t y1, std::int16_t x2,
-                      std::int16_t y2) {
-    TElement e;
-    e.kind = kind;
-    e.value = value;
-    e.text.assign(text);
-    e.ctIn = in;
-    e.ctOut = out;
-    return registerElement(e, x1, y1, x2, y2);
-  };
+  const auto add = enterElement;
   add(ekVoltage, 10, "10", 0, 0, 100, 300, 100, 100);   // contacts 1, 2
   add(ekResistor, 1000, "1K", 1, 0, 100, 300, 400, 300);  // 1 -> 3
   add(ekResistor, 4000, "4K", 3, 2, 400, 300, 100, 100);  // 3 -> 2
