@@ -1,6 +1,9 @@
 #include "Unit1/annotations.h"
 
 #include <cmath>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace Unit1 {
 
@@ -39,6 +42,38 @@ void drawArrow(platform::TCanvas& c, const TAnnotation& a, platform::TColor colo
   }
 }
 
+// A value on its white box.
+void paintBox(platform::TCanvas& c, const TAnnotation& a, platform::TColor ink, int left, int top) {
+  c.brush.color = platform::WHITE;
+  c.brush.style = platform::TBrushStyle::Solid;
+  c.fillRect(platform::TRect(left, top, left + a.box.right - a.box.left, top + a.box.bottom - a.box.top));
+  c.brush.style = platform::TBrushStyle::Clear;
+  annotationFont(c, ink);
+  c.textOut(left + a.textX - a.box.left, top + a.textY - a.box.top, a.text);
+}
+
+// On pixels a box is copied as it was painted once: a full redraw paints
+// the same few dozen values again, and copying pixels costs a fraction of
+// setting text. Devices that keep figures get the text itself.
+void drawBox(platform::TCanvas& c, const TAnnotation& a, platform::TColor ink) {
+  if (c.keepsFigures()) return paintBox(c, a, ink, a.box.left, a.box.top);
+  static std::unordered_map<std::string, std::unique_ptr<platform::TBitmap>> painted;
+  const int w = a.box.right - a.box.left, h = a.box.bottom - a.box.top, ratio = c.pixelRatio();
+  std::string key = a.text;
+  for (int n : {int(ink), w, h, a.textX - a.box.left, a.textY - a.box.top, ratio}) {
+    key += '\0';
+    key += std::to_string(n);
+  }
+  auto kept = painted.find(key);
+  if (kept == painted.end()) {
+    if (painted.size() > 1024) painted.clear();  // values come and go; keep it small
+    auto box = std::make_unique<platform::TBitmap>(w, h, ratio);
+    paintBox(box->canvas(), a, ink, 0, 0);
+    kept = painted.emplace(std::move(key), std::move(box)).first;
+  }
+  c.draw(a.box.left, a.box.top, *kept->second);
+}
+
 }  // namespace
 
 int annotationTextWidth(platform::TCanvas& c, const std::string& text) {
@@ -50,12 +85,7 @@ void drawAnnotations(platform::TCanvas& c, const report_unit::TAnnotationLayout&
   for (const TAnnotation& a : layout.annotations) {
     const platform::TColor ink =
         a.kind == report_unit::TAnnotationKind::current ? CURRENT_INK : POTENTIAL_INK;
-    c.brush.color = platform::WHITE;
-    c.brush.style = platform::TBrushStyle::Solid;
-    c.fillRect(platform::TRect(a.box.left, a.box.top, a.box.right, a.box.bottom));
-    c.brush.style = platform::TBrushStyle::Clear;
-    annotationFont(c, ink);
-    c.textOut(a.textX, a.textY, a.text);
+    drawBox(c, a, ink);
     if (a.arrow) drawArrow(c, a, ink);
   }
 }

@@ -4,7 +4,6 @@
 #include <QSettings>
 #include <QSignalBlocker>
 #include <algorithm>
-#include <unordered_map>
 
 #include "Unit1/Unit1.h"
 #include "Unit1/annotations.h"
@@ -33,18 +32,6 @@ bool valid = false;
 
 QSettings userSettings() { return QSettings(QStringLiteral("voltaro"), QStringLiteral("voltaro")); }
 
-// Text widths of the label font, which stay the same for the whole run at
-// every scale: the same texts come back with every change of the network.
-int cachedWidth(platform::TCanvas& c, const std::string& text) {
-  static std::unordered_map<std::string, int> widths;
-  const auto known = widths.find(text);
-  if (known != widths.end()) return known->second;
-  const int w = annotationTextWidth(c, text);
-  if (widths.size() > 4096) widths.clear();  // values come and go; keep it small
-  widths.emplace(text, w);
-  return w;
-}
-
 bool upToDate(const history_unit::TNetworkSnapshot& now) {
   return made && history_unit::sameNetwork(now, madeFor);
 }
@@ -56,7 +43,7 @@ void calculateNow(const history_unit::TNetworkSnapshot& now) {
   const report_unit::TReport report = report_unit::collectReport(calculated);
   platform::TCanvas& c = baseBitmap->canvas();
   layout = report_unit::layoutAnnotations(
-      report, nu::groundContact, [&c](const std::string& t) { return cachedWidth(c, t); });
+      report, nu::groundContact, [&c](const std::string& t) { return annotationTextWidth(c, t); });
   std::uint32_t marked = 0;
   if (calculated && !report.valid)
     for (int i = 0; i < nu::circuitFault.count; ++i) marked |= 1u << nu::circuitFault.elements[i];

@@ -1,6 +1,7 @@
 #include "platform/canvas.h"
 
 #include <QFontMetrics>
+#include <QTextLayout>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPen>
@@ -88,6 +89,16 @@ void TCanvas::startPainting(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setRenderHint(QPainter::TextAntialiasing, false);
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+bool TCanvas::keepsFigures() {
+  painter();
+  return vector_;
+}
+
+int TCanvas::pixelRatio() {
+  painter();
+  return ratio_;
 }
 
 QPainter& TCanvas::painter() {
@@ -313,20 +324,66 @@ const QFontMetrics& TCanvas::metrics() {
   return *metrics_;
 }
 
+std::string TCanvas::fontTextKey(const std::string& s) const {
+  std::string key = fontKey_.name;
+  key += '\0';
+  key += std::to_string(fontKey_.height);
+  key += '\0';
+  key += std::to_string(fontKey_.style);
+  key += '\0';
+  key += s;
+  return key;
+}
+
+const QList<QGlyphRun>& TCanvas::shaped(const std::string& s) {
+  std::string key = fontTextKey(s);
+  const auto known = shaped_.find(key);
+  if (known != shaped_.end()) return known->second;
+  if (shaped_.size() > 4096) shaped_.clear();
+  QTextLayout layout(text(s), qtFont_, device_);
+  layout.setCacheEnabled(true);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  QList<QGlyphRun> runs = layout.glyphRuns();
+  const qreal ascent = line.isValid() ? line.ascent() : 0;
+  for (QGlyphRun& run : runs) {
+    QList<QPointF> at = run.positions();
+    for (QPointF& p : at) p.ry() -= ascent;
+    run.setPositions(at);
+  }
+  return shaped_.emplace(std::move(key), std::move(runs)).first->second;
+}
+
+int TCanvas::advance(const std::string& s) {
+  qtFont();
+  std::string key = fontTextKey(s);
+  const auto known = widths_.find(key);
+  if (known != widths_.end()) return known->second;
+  if (widths_.size() > 4096) widths_.clear();  // values come and go; keep it small
+  const int w = metrics_->horizontalAdvance(text(s));
+  widths_.emplace(std::move(key), w);
+  return w;
+}
+
 void TCanvas::textOut(int x, int y, const std::string& s) {
   QPainter& p = painter();
   const QFontMetrics& m = metrics();
   const QString t = text(s);
-  const int w = m.horizontalAdvance(t);
+  const int w = advance(s);
   if (brush.style == TBrushStyle::Solid)
     p.fillRect(QRect(x, y, w, m.height()), toQColor(brush.color));
   p.setFont(qtFont());
   p.setPen(toQColor(font.color));
-  p.drawText(x, y + m.ascent(), t);
+  if (vector_) {
+    p.drawText(x, y + m.ascent(), t);
+  } else {
+    for (const QGlyphRun& run : shaped(s)) p.drawGlyphRun(QPointF(x, y + m.ascent()), run);
+  }
   penPos_ = QPoint(x + w, y);
 }
 
-int TCanvas::textWidth(const std::string& s) { return metrics().horizontalAdvance(text(s)); }
+int TCanvas::textWidth(const std::string& s) { return advance(s); }
 
 int TCanvas::textHeight(const std::string&) { return metrics().height(); }
 

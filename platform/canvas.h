@@ -22,11 +22,13 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,11 @@ class TCanvas {
   // Ends painting; the next operation starts it again.
   void release();
 
+  // Whether the device keeps figures (SVG, PDF) rather than pixels, and how
+  // many of its pixels make one pixel of the drawing.
+  bool keepsFigures();
+  int pixelRatio();
+
  private:
   friend class TBitmap;
   QPainter& painter();
@@ -136,6 +143,12 @@ class TCanvas {
   // The Qt font of `font`, rebuilt only when its face, height or style change.
   const QFont& qtFont();
   const QFontMetrics& metrics();
+  // The width of s in the current font, measured once per font and text: a
+  // full redraw writes the same few dozen texts again, and measuring a text
+  // costs as much as drawing it.
+  int advance(const std::string& s);
+  std::string fontTextKey(const std::string& s) const;
+  const QList<QGlyphRun>& shaped(const std::string& s);
 
   QPaintDevice* device_;
   TBitmap* owner_ = nullptr;  // the bitmap whose pixels this canvas paints, if any
@@ -147,6 +160,9 @@ class TCanvas {
   TFont fontKey_;
   QFont qtFont_;
   std::optional<QFontMetrics> metrics_;
+  std::unordered_map<std::string, int> widths_;
+  // Shaped texts for pixel devices, their glyphs placed on a baseline at 0.
+  std::unordered_map<std::string, QList<QGlyphRun>> shaped_;
 };
 
 // A 32-bit off-screen bitmap with its own canvas.

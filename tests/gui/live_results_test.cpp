@@ -609,5 +609,43 @@ TEST(ScaledAnnotations, SameBoxesFinerGlyphs) {
   }
 }
 
+// Boxes are copied from pixels kept from their first painting: at either
+// scale, and over whatever lay there, a box shows what painting its white
+// and its text there gives.
+TEST(ScaledAnnotations, KeptBoxesAreThePaintedOnes) {
+  const TReport report = reportOf({{3, 100, 200, 300, 200, 0.002105}}, {{100, 200, -3.3}});
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    platform::TBitmap drawn(AREA_W, AREA_H, scale), painted(AREA_W, AREA_H, scale);
+    platform::TCanvas& c = drawn.canvas();
+    const TAnnotationLayout layout = report_unit::layoutAnnotations(
+        report, 0, [&c](const std::string& t) { return Unit1::annotationTextWidth(c, t); });
+    c.brush.color = 0x808080;
+    c.fillRect(platform::TRect(0, 0, AREA_W, AREA_H));
+    for (int round = 0; round < 2; ++round) Unit1::drawAnnotations(c, layout);  // kept the second time
+    platform::TCanvas& p = painted.canvas();
+    for (const TAnnotation& n : layout.annotations) {
+      p.brush.color = platform::WHITE;
+      p.brush.style = platform::TBrushStyle::Solid;
+      p.fillRect(platform::TRect(n.box.left, n.box.top, n.box.right, n.box.bottom));
+      p.brush.style = platform::TBrushStyle::Clear;
+      p.font.name = "arial";
+      p.font.height = report_unit::TEXT_HEIGHT;
+      p.font.style = 0;
+      p.font.color = n.kind == report_unit::TAnnotationKind::current ? Unit1::CURRENT_INK : Unit1::POTENTIAL_INK;
+      p.textOut(n.textX, n.textY, n.text);
+    }
+    for (const TAnnotation& n : layout.annotations) {
+      const QRect box(QPoint(n.box.left, n.box.top) * scale,
+                      QSize(n.box.right - n.box.left, n.box.bottom - n.box.top) * scale);
+      // The arrow lies on the box's left square; compare the text's part.
+      const int textFrom = (n.textX - n.box.left) * scale;
+      const QRect text = box.adjusted(textFrom, 0, 0, 0);
+      EXPECT_EQ(drawn.image().copy(text), painted.image().copy(text)) << n.text;
+      EXPECT_EQ(pixels::at(drawn.image(), box.left(), box.top()), platform::WHITE) << n.text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace livetest
