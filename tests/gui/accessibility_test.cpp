@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <vector>
 
+#include "Unit1/accessibility.h"
 #include "gui/keyboard_fixture.h"
 #include "gui/pause_driver.h"
 
@@ -138,6 +139,17 @@ TEST_F(Accessible, DrawingAreaTellsTheNetworkAndItsResults) {
   QAccessibleInterface* area = of(form->PaintBox1);
   const QPoint c3 = form->PaintBox1->mapToGlobal(QPoint(400, 300));
   EXPECT_EQ(name(area->childAt(c3.x(), c3.y())), "contact 3");
+
+  // A label reads as drawn (Latin-1 bytes); no numbers while a calculation
+  // runs.
+  nu::elements[2].text.assign("1k\xb5");
+  EXPECT_EQ(Unit1::elementText(2), "resistor 2, 1k\u00b5, from contact 1 to contact 3");
+  nu::groundContact = 2;
+  form->calcBtn->click();
+  Unit1::calculationRunning = true;
+  EXPECT_EQ(Unit1::contactText(1), "contact 1");
+  Unit1::calculationRunning = false;
+  EXPECT_EQ(Unit1::contactText(1), "contact 1, potential 10V");
 }
 
 TEST_F(Accessible, DrawingAreaTellsTheKeyboardCursor) {
