@@ -324,66 +324,58 @@ const QFontMetrics& TCanvas::metrics() {
   return *metrics_;
 }
 
-std::string TCanvas::fontTextKey(const std::string& s) const {
+TCanvas::TText& TCanvas::measured(const std::string& s) {
+  qtFont();
   std::string key = fontKey_.name;
-  key += '\0';
-  key += std::to_string(fontKey_.height);
-  key += '\0';
-  key += std::to_string(fontKey_.style);
+  for (const int n : {fontKey_.height, static_cast<int>(fontKey_.style)}) {
+    key += '\0';
+    key += std::to_string(n);
+  }
   key += '\0';
   key += s;
-  return key;
+  const auto known = texts_.find(key);
+  if (known != texts_.end()) return known->second;
+  if (texts_.size() > 4096) texts_.clear();  // values come and go; keep it small
+  return texts_.emplace(std::move(key), TText{metrics_->horizontalAdvance(text(s)), {}, false})
+      .first->second;
 }
 
-const QList<QGlyphRun>& TCanvas::shaped(const std::string& s) {
-  std::string key = fontTextKey(s);
-  const auto known = shaped_.find(key);
-  if (known != shaped_.end()) return known->second;
-  if (shaped_.size() > 4096) shaped_.clear();
+// Laid out once, its glyphs moved onto a baseline at 0.
+const QList<QGlyphRun>& TCanvas::glyphs(TText& t, const std::string& s) {
+  if (t.shaped) return t.runs;
   QTextLayout layout(text(s), qtFont_, device_);
-  layout.setCacheEnabled(true);
   layout.beginLayout();
-  QTextLine line = layout.createLine();
+  const QTextLine line = layout.createLine();
   layout.endLayout();
-  QList<QGlyphRun> runs = layout.glyphRuns();
+  t.runs = layout.glyphRuns();
   const qreal ascent = line.isValid() ? line.ascent() : 0;
-  for (QGlyphRun& run : runs) {
+  for (QGlyphRun& run : t.runs) {
     QList<QPointF> at = run.positions();
     for (QPointF& p : at) p.ry() -= ascent;
     run.setPositions(at);
   }
-  return shaped_.emplace(std::move(key), std::move(runs)).first->second;
-}
-
-int TCanvas::advance(const std::string& s) {
-  qtFont();
-  std::string key = fontTextKey(s);
-  const auto known = widths_.find(key);
-  if (known != widths_.end()) return known->second;
-  if (widths_.size() > 4096) widths_.clear();  // values come and go; keep it small
-  const int w = metrics_->horizontalAdvance(text(s));
-  widths_.emplace(std::move(key), w);
-  return w;
+  t.shaped = true;
+  return t.runs;
 }
 
 void TCanvas::textOut(int x, int y, const std::string& s) {
   QPainter& p = painter();
   const QFontMetrics& m = metrics();
-  const QString t = text(s);
-  const int w = advance(s);
+  TText& t = measured(s);
   if (brush.style == TBrushStyle::Solid)
-    p.fillRect(QRect(x, y, w, m.height()), toQColor(brush.color));
+    p.fillRect(QRect(x, y, t.width, m.height()), toQColor(brush.color));
   p.setFont(qtFont());
   p.setPen(toQColor(font.color));
+  // Devices that keep figures get the text as text.
   if (vector_) {
-    p.drawText(x, y + m.ascent(), t);
+    p.drawText(x, y + m.ascent(), text(s));
   } else {
-    for (const QGlyphRun& run : shaped(s)) p.drawGlyphRun(QPointF(x, y + m.ascent()), run);
+    for (const QGlyphRun& run : glyphs(t, s)) p.drawGlyphRun(QPointF(x, y + m.ascent()), run);
   }
-  penPos_ = QPoint(x + w, y);
+  penPos_ = QPoint(x + t.width, y);
 }
 
-int TCanvas::textWidth(const std::string& s) { return advance(s); }
+int TCanvas::textWidth(const std::string& s) { return measured(s).width; }
 
 int TCanvas::textHeight(const std::string&) { return metrics().height(); }
 

@@ -143,12 +143,16 @@ class TCanvas {
   // The Qt font of `font`, rebuilt only when its face, height or style change.
   const QFont& qtFont();
   const QFontMetrics& metrics();
-  // The width of s in the current font, measured once per font and text: a
-  // full redraw writes the same few dozen texts again, and measuring a text
-  // costs as much as drawing it.
-  int advance(const std::string& s);
-  std::string fontTextKey(const std::string& s) const;
-  const QList<QGlyphRun>& shaped(const std::string& s);
+  // A text in the current font, measured once and, for pixel devices,
+  // shaped once: a full redraw writes the same few dozen texts again, and
+  // measuring or shaping a text costs more than drawing its glyphs.
+  struct TText {
+    int width;
+    QList<QGlyphRun> runs;
+    bool shaped;
+  };
+  TText& measured(const std::string& s);
+  const QList<QGlyphRun>& glyphs(TText& t, const std::string& s);
 
   QPaintDevice* device_;
   TBitmap* owner_ = nullptr;  // the bitmap whose pixels this canvas paints, if any
@@ -160,9 +164,7 @@ class TCanvas {
   TFont fontKey_;
   QFont qtFont_;
   std::optional<QFontMetrics> metrics_;
-  std::unordered_map<std::string, int> widths_;
-  // Shaped texts for pixel devices, their glyphs placed on a baseline at 0.
-  std::unordered_map<std::string, QList<QGlyphRun>> shaped_;
+  std::unordered_map<std::string, TText> texts_;
 };
 
 // A 32-bit off-screen bitmap with its own canvas.
