@@ -16,6 +16,7 @@
 #include <QXmlStreamReader>
 
 #include "Unit1/network_picture.h"
+#include "network/network_builder.h"
 #include "report_unit/solution.h"
 #include "report_unit/solution_formats.h"
 #include "window_fixture.h"
@@ -25,14 +26,7 @@ namespace nu = network_unit;
 
 namespace {
 
-void addElement(std::uint8_t kind, std::uint8_t in, std::uint8_t out, double value, const char* label) {
-  nu::TElement& e = nu::elements[++nu::elementCount];
-  e.kind = kind;
-  e.ctIn = in;
-  e.ctOut = out;
-  e.value = value;
-  e.text.assign(label);
-}
+using testnet::appendElement;
 
 void placeContact(std::uint8_t c, std::int16_t x, std::int16_t y) {
   nu::contacts[c].used = 1;
@@ -47,8 +41,8 @@ void buildWorkedExample() {
   nu::clearNetwork();
   placeContact(1, 200, 400);
   placeContact(2, 200, 200);
-  addElement(nu::ekVoltage, 1, 2, 10, "10");
-  addElement(nu::ekResistor, 2, 1, 5, "5");
+  appendElement(nu::ekVoltage, 1, 2, 10, "10");
+  appendElement(nu::ekResistor, 2, 1, 5, "5");
   nu::groundContact = 1;
   io_unit::fileName = "worked.vlt";
 }
@@ -61,10 +55,10 @@ void buildEndToEndNetwork() {
   placeContact(2, 300, 200);
   placeContact(3, 300, 400);
   placeContact(4, 200, 400);
-  addElement(nu::ekResistor, 1, 2, 4700, "4K7");
-  addElement(nu::ekWire, 2, 3, 0, "");
-  addElement(nu::ekResistor, 3, 4, 1000, "1K");
-  addElement(nu::ekVoltage, 1, 4, 12, "12");
+  appendElement(nu::ekResistor, 1, 2, 4700, "4K7");
+  appendElement(nu::ekWire, 2, 3, 0, "");
+  appendElement(nu::ekResistor, 3, 4, 1000, "1K");
+  appendElement(nu::ekVoltage, 1, 4, 12, "12");
   nu::groundContact = 4;
   io_unit::fileName = "net.vlt";
 }
@@ -166,8 +160,8 @@ void buildShortedSource() {
   nu::clearNetwork();
   placeContact(1, 100, 100);
   placeContact(2, 100, 300);
-  addElement(nu::ekVoltage, 1, 2, 5, "5");
-  addElement(nu::ekWire, 2, 1, 0, "");
+  appendElement(nu::ekVoltage, 1, 2, 5, "5");
+  appendElement(nu::ekWire, 2, 1, 0, "");
   nu::groundContact = 1;
 }
 

@@ -1,6 +1,7 @@
 // Builds networks for the analysis tests straight into the tables.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "network_unit/network_unit.h"
@@ -31,6 +32,18 @@ inline void setNetwork(const std::vector<Spec>& list, std::uint8_t ground = 0) {
     contacts[s.ctOut].used = 1;
   }
   groundContact = ground;
+}
+
+// One more element as a file holds it, label included; the contacts are
+// left as they are.
+inline void appendElement(std::uint8_t kind, std::uint8_t in, std::uint8_t out, double value,
+                          const std::string& label) {
+  network_unit::TElement& e = network_unit::elements[++network_unit::elementCount];
+  e.kind = kind;
+  e.ctIn = in;
+  e.ctOut = out;
+  e.value = value;
+  e.text.assign(label);
 }
 
 // What the calculate command does, without tracing.

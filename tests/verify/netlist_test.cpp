@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "network/network_builder.h"
 #include "network_unit/network_unit.h"
 #include "report_unit/netlist.h"
 #include "verify/network_generator.h"
@@ -23,14 +24,7 @@ namespace {
 
 void putContact(int n) { nu::contacts[n].used = 1; }
 
-void putElement(std::uint8_t kind, std::uint8_t in, std::uint8_t out, double value, const std::string& label) {
-  nu::TElement& e = nu::elements[++nu::elementCount];
-  e.kind = kind;
-  e.ctIn = in;
-  e.ctOut = out;
-  e.value = value;
-  e.text.assign(label);
-}
+using testnet::appendElement;
 
 // Ground on contact 2; contacts 5 and 6 form a part of their own; a label
 // from a damaged file carries a line break.
@@ -38,11 +32,11 @@ TEST(Netlist, NodesTiesAndComments) {
   nu::clearNetwork();
   for (int c : {1, 2, 3, 5, 6}) putContact(c);
   nu::groundContact = 2;
-  putElement(nu::ekVoltage, 1, 2, 1.5, "1.5");
-  putElement(nu::ekResistor, 1, 3, 4700, "4K7");
-  putElement(nu::ekResistor, 3, 2, 0.0, "0");
-  putElement(nu::ekWire, 6, 5, 0.0, "");
-  putElement(nu::ekResistor, 5, 6, 0.1, std::string("a\nR9 1"));
+  appendElement(nu::ekVoltage, 1, 2, 1.5, "1.5");
+  appendElement(nu::ekResistor, 1, 3, 4700, "4K7");
+  appendElement(nu::ekResistor, 3, 2, 0.0, "0");
+  appendElement(nu::ekWire, 6, 5, 0.0, "");
+  appendElement(nu::ekResistor, 5, 6, 0.1, std::string("a\nR9 1"));
   EXPECT_EQ(report_unit::spiceNetlist("n.vlt"),
             "* Voltaro network n.vlt\n"
             "* nodes: contact numbers; the ground contact 2 is node 0\n"
