@@ -113,29 +113,18 @@ int middleHalfWidth(std::uint8_t kind) {
   }
 }
 
-// The obstacles and the boxes placed so far, filed by the cells of a coarse
-// grid they reach into, so that a candidate is checked only against what
-// lies near it: a full layout tries hundreds of candidates.
 class TPlacer {
  public:
-  explicit TPlacer(TObstacles obstacles)
-      : obstacles_(std::move(obstacles)), cells_(COLUMNS * ROWS) {
-    for (std::size_t i = 0; i < obstacles_.figures.size(); ++i) {
-      const TSegment& s = obstacles_.figures[i];
-      const int reach = s.halfWidth + 1;
-      file({std::min(s.x1, s.x2) - reach, std::min(s.y1, s.y2) - reach, std::max(s.x1, s.x2) + reach,
-            std::max(s.y1, s.y2) + reach},
-           {TEntry::figure, i});
-    }
-    for (std::size_t i = 0; i < obstacles_.boxes.size(); ++i) file(obstacles_.boxes[i], {TEntry::box, i});
-  }
+  explicit TPlacer(TObstacles obstacles) : obstacles_(std::move(obstacles)) {}
 
   bool isFree(const TBox& b) const {
     if (b.left < 0 || b.top < 0 || b.right > DRAWING_WIDTH || b.bottom > DRAWING_HEIGHT) return false;
-    for (int row = rowOf(b.top); row <= rowOf(b.bottom); ++row)
-      for (int column = columnOf(b.left); column <= columnOf(b.right); ++column)
-        for (const TEntry& e : cells_[static_cast<std::size_t>(row * COLUMNS + column)])
-          if (touches(e, b)) return false;
+    for (const TBox& o : obstacles_.boxes)
+      if (overlap(b, o)) return false;
+    for (const TSegment& s : obstacles_.figures)
+      if (figureTouches(s, b)) return false;
+    for (const TBox& o : placed_)
+      if (overlap(b, o)) return false;
     return true;
   }
 
@@ -149,39 +138,12 @@ class TPlacer {
   }
 
  private:
-  static constexpr int CELL = 64;
-  static constexpr int COLUMNS = DRAWING_WIDTH / CELL + 1, ROWS = DRAWING_HEIGHT / CELL + 1;
-  struct TEntry {
-    enum { figure, box, placed } kind;
-    std::size_t index;
-  };
-
-  static int columnOf(int x) { return std::clamp(x / CELL, 0, COLUMNS - 1); }
-  static int rowOf(int y) { return std::clamp(y / CELL, 0, ROWS - 1); }
-
-  void file(const TBox& bounds, TEntry e) {
-    for (int row = rowOf(bounds.top); row <= rowOf(bounds.bottom); ++row)
-      for (int column = columnOf(bounds.left); column <= columnOf(bounds.right); ++column)
-        cells_[static_cast<std::size_t>(row * COLUMNS + column)].push_back(e);
-  }
-
-  bool touches(const TEntry& e, const TBox& b) const {
-    switch (e.kind) {
-      case TEntry::figure: return figureTouches(obstacles_.figures[e.index], b);
-      case TEntry::box: return overlap(b, obstacles_.boxes[e.index]);
-      default: return overlap(b, placed_[e.index]);
-    }
-  }
-
   TBox keep(const TBox& b) {
     placed_.push_back(b);
-    file(b, {TEntry::placed, placed_.size() - 1});
     return b;
   }
-
   TObstacles obstacles_;
   std::vector<TBox> placed_;
-  std::vector<std::vector<TEntry>> cells_;
 };
 
 TBox boxAt(double centreX, double centreY, int w, int h) {
