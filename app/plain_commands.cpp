@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 
 #include "app/messages.h"
 #include "io_unit/file_access.h"
+#include "io_unit/file_record.h"
 #include "io_unit/io_unit.h"
 #include "report_unit/netlist.h"
 #include "report_unit/report.h"
@@ -60,6 +62,22 @@ bool sameFile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
+// A file that holds a network: its size and its signature say so. Such a
+// file is never an output, whatever its name: "--png a.vlt b.vlt" means two
+// networks without --output-dir far more often than a picture named b.vlt.
+bool isNetworkFile(const std::string& file) {
+  struct stat st;
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != io_unit::RECORD_BYTES)
+    return false;
+  FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return false;
+  char head[sizeof io_unit::SIGNATURE - 1];
+  const bool network = std::fread(head, 1, sizeof head, f) == sizeof head &&
+                       std::equal(head, head + sizeof head, io_unit::SIGNATURE);
+  std::fclose(f);
+  return network;
+}
+
 // Where each file's output goes ("-": standard output), checked before
 // anything is written: a missing folder, two files written to the same
 // name, an output that is one of the inputs. Empty on such a refusal.
@@ -89,6 +107,10 @@ std::vector<std::string> outputsOf(const TCommandLine& c) {
         complain(shown(out) + ": is the input file " + shown(file) + " itself; nothing written");
         return {};
       }
+  if (c.outputDir.empty() && isNetworkFile(c.out)) {
+    complain(shown(c.out) + ": is a network file; for several files give --output-dir; nothing written");
+    return {};
+  }
   return outputs;
 }
 

@@ -93,6 +93,7 @@ TEST_F(Conventions, AnOutputNeverReplacesItsInput) {
   const QByteArray network = bytesOf(save("net.vlt"));
   save("other.vlt");
   save("same.cir");
+  guitest::writeFile(path("old.png"), "not a network");
   ASSERT_EQ(::symlink("net.vlt", path("link.vlt").toLocal8Bit().constData()), 0);
   ASSERT_EQ(::link(path("net.vlt").toLocal8Bit().constData(), path("hard.vlt").toLocal8Bit().constData()), 0);
 
@@ -104,7 +105,11 @@ TEST_F(Conventions, AnOutputNeverReplacesItsInput) {
       {{"--png", "net.vlt", "link.vlt"}, "voltaro: link.vlt: is the input file net.vlt itself; nothing written\n"},
       {{"--png", "net.vlt", "hard.vlt"}, "voltaro: hard.vlt: is the input file net.vlt itself; nothing written\n"},
       {{"--netlist", "-O", ".", "same.cir"}, "voltaro: ./same.cir: is the input file same.cir itself; nothing written\n"},
-      {{"--png", "net.vlt", "other.vlt"}, ""},  // another network file may be replaced, as any file
+      // Another network: two inputs without --output-dir, never a picture over it.
+      {{"--png", "net.vlt", "other.vlt"}, "voltaro: other.vlt: is a network file; for several files give --output-dir; nothing written\n"},
+      {{"--svg", "net.vlt", "other.vlt"}, "voltaro: other.vlt: is a network file; for several files give --output-dir; nothing written\n"},
+      {{"--solution", "net.vlt", "other.vlt"}, "voltaro: other.vlt: --solution writes .html, .md or .pdf\n"},
+      {{"--png", "net.vlt", "old.png"}, ""},  // any other file may be replaced
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -114,7 +119,8 @@ TEST_F(Conventions, AnOutputNeverReplacesItsInput) {
   }
   EXPECT_EQ(bytesOf(path("net.vlt")), network);
   EXPECT_EQ(bytesOf(path("same.cir")), network);
-  EXPECT_TRUE(bytesOf(path("other.vlt")).startsWith("\x89PNG"));
+  EXPECT_EQ(bytesOf(path("other.vlt")), network);
+  EXPECT_TRUE(bytesOf(path("old.png")).startsWith("\x89PNG"));
 }
 
 TEST_F(Conventions, WriteErrorsOnStandardOutput) {
