@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <utility>
 #include <vector>
 
 #include "Unit1/accessibility.h"
@@ -218,10 +219,48 @@ TEST_F(Accessible, ResultsTableCells) {
   // Cells are where they are painted.
   const QPoint current = results->PaintBox1->mapToGlobal(QPoint(400, 50));
   EXPECT_EQ(table->childAt(current.x(), current.y()), t->cellAt(1, 4));
-  // A network with fewer contacts than elements leaves those cells empty.
+  // An emptied network leaves no rows.
   nu::clearNetwork();
   form->currentBtn->click();
   EXPECT_EQ(t->rowCount(), 0);
+}
+
+// Each row is headed by its numbers: the element's cells by the element's
+// number, the contact's by the contact's; a header cell heads no row itself.
+// With fewer contacts than elements the last row's contact cells are empty
+// and have no header.
+TEST_F(Accessible, ResultsTableRowHeaders) {
+  guitest::buildValidNetwork(2);
+  // Contact 4 between contacts 3 and 2: five elements, four contacts.
+  guitest::enterElement(nu::ekResistor, 2000, "2K", 3, 0, 400, 300, 400, 100);
+  guitest::enterElement(nu::ekResistor, 3000, "3K", 4, 2, 400, 100, 100, 100);
+  form->calcBtn->click();
+  form->currentBtn->click();
+  QAccessibleTableInterface* t = of(results->PaintBox1)->tableInterface();
+  ASSERT_EQ(t->rowCount(), 5);
+  EXPECT_EQ(name(t->cellAt(4, 2)), "3K");
+  EXPECT_EQ(name(t->cellAt(4, 6)), "");
+  EXPECT_EQ(name(t->cellAt(4, 7)), "");
+  // Where a cell's one row header stands, as (row, column), or (-1, how
+  // many) when it has not exactly one.
+  const auto headerOf = [&](int r, int c) {
+    const auto headers = t->cellAt(r, c)->tableCellInterface()->rowHeaderCells();
+    if (headers.size() != 1) return std::pair(-1, static_cast<int>(headers.size()));
+    const QAccessibleTableCellInterface* h = headers.first()->tableCellInterface();
+    EXPECT_EQ(headers.first()->role(), QAccessible::RowHeader);
+    return std::pair(h->rowIndex(), h->columnIndex());
+  };
+  const std::pair none(-1, 0);
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 8; ++c) {
+      SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+      const bool heading = c == 0 || (c == 6 && r < 4);
+      EXPECT_EQ(t->cellAt(r, c)->role(), heading ? QAccessible::RowHeader : QAccessible::Cell);
+      if (heading || (c >= 6 && r == 4))
+        EXPECT_EQ(headerOf(r, c), none);
+      else
+        EXPECT_EQ(headerOf(r, c), std::pair(r, c < 6 ? 0 : 6));
+    }
 }
 
 // The trace area reads as the picture's caption with its lines as text.
