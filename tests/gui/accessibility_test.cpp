@@ -263,25 +263,65 @@ TEST_F(Accessible, ResultsTableRowHeaders) {
     }
 }
 
-// The trace area reads as the picture's caption with its lines as text.
+// The trace area reads as the picture's caption with its lines as text: the
+// loops found so far under their heading ("circuits"), or the matrix
+// ("equations").
 TEST_F(Accessible, StepTraceReadsAsText) {
-  guitest::buildValidNetwork(2);
-  form->eqcheck->setChecked(true);
-  QAccessibleInterface* area = of(debug->debugbox);
-  std::vector<std::vector<QString>> pictures;
-  std::vector<QString> captions;
-  guitest::PauseDriver driver;
-  driver.action = [&](int) {
-    captions.push_back(name(area));
-    pictures.push_back(childNames(debug->debugbox));
+  const struct {
+    const char* what;
+    bool circuits;
+    bool withContact4;  // joined by two resistors between contacts 3 and 2
+    const char* firstCaption;
+    const char* lastCaption;
+    std::vector<QString> firstPicture;  // its first lines
+    std::vector<QString> lastPicture;   // its lines from the second on
+  } kinds[] = {
+      {"loops",
+       true,
+       true,
+       "circuit added",
+       "circuit added",
+       {"nr ct el ct el ct el ct el ct el", "1 (1) 1 (2) 3 (3) 2"},
+       {"1 (1) 1 (2) 3 (3) 2", "2 (1) 2 (3) 3 (2) 1", "3 (3) 3 (2) 1 (1) 2",
+        "4 (3) 4 (4) 5 (2) 3", "5 (4) 5 (2) 3 (3) 4"}},
+      {"matrix",
+       false,
+       false,
+       "equations",
+       "matrix normalized",
+       {"I1 I2 I3 ="},
+       {"1 0 0 = 0.002", "0 1 0 = -0.002", "0 0 1 = -0.002"}},
   };
-  form->calcBtn->click();
-  ASSERT_FALSE(pictures.empty());
-  EXPECT_EQ(captions.front(), "equations");
-  EXPECT_EQ(captions.back(), "matrix normalized");
-  ASSERT_GE(pictures.back().size(), 4u);
-  EXPECT_EQ(pictures.front()[0], "I1 I2 I3 =");
-  EXPECT_EQ(pictures.back()[3], "0 0 1 = -0.002");
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.what);
+    guitest::buildValidNetwork(2);
+    if (k.withContact4) {
+      guitest::enterElement(nu::ekResistor, 2000, "2K", 3, 0, 400, 300, 400, 100);
+      guitest::enterElement(nu::ekResistor, 3000, "3K", 4, 2, 400, 100, 100, 100);
+    }
+    form->cccheck->setChecked(k.circuits);
+    form->eqcheck->setChecked(!k.circuits);
+    QAccessibleInterface* area = of(debug->debugbox);
+    std::vector<std::vector<QString>> pictures;
+    std::vector<QString> captions;
+    guitest::PauseDriver driver;
+    driver.action = [&](int) {
+      captions.push_back(name(area));
+      pictures.push_back(childNames(debug->debugbox));
+    };
+    form->calcBtn->click();
+    ASSERT_FALSE(pictures.empty());
+    EXPECT_EQ(captions.front(), k.firstCaption);
+    EXPECT_EQ(captions.back(), k.lastCaption);
+    const auto lines = [](const std::vector<QString>& picture, std::size_t from, std::size_t n) {
+      return std::vector<QString>(picture.begin() + static_cast<std::ptrdiff_t>(from),
+                                  picture.begin() + static_cast<std::ptrdiff_t>(from + n));
+    };
+    ASSERT_GE(pictures.front().size(), k.firstPicture.size());
+    EXPECT_EQ(lines(pictures.front(), 0, k.firstPicture.size()), k.firstPicture);
+    ASSERT_GT(pictures.back().size(), k.lastPicture.size());
+    EXPECT_EQ(lines(pictures.back(), 1, k.lastPicture.size()), k.lastPicture);
+  }
 }
 
 // Tab visits the value boxes, the three check boxes, the palette, the ground cell
