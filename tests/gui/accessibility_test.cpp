@@ -151,6 +151,16 @@ TEST_F(Accessible, DrawingAreaTellsTheNetworkAndItsResults) {
   EXPECT_EQ(Unit1::contactText(1), "contact 1");
   Unit1::calculationRunning = false;
   EXPECT_EQ(Unit1::contactText(1), "contact 1, potential 10V");
+
+  // A wire apart from the rest: its contacts have no potential.
+  Editor::addElement(nu::ekWire, 700, 500, 800, 500);  // wire 4, contacts 4 and 5
+  Unit1::redrawNetwork();
+  form->calcBtn->click();
+  const std::vector<QString> apart = childNames(form->PaintBox1);
+  ASSERT_EQ(apart.size(), 9u);
+  EXPECT_EQ(apart[3], "wire 4, from contact 4 to contact 5, current 0A");
+  EXPECT_EQ(apart[7], "contact 4, not joined to the ground");
+  EXPECT_EQ(apart[8], "contact 5, not joined to the ground");
 }
 
 TEST_F(Accessible, DrawingAreaTellsTheKeyboardCursor) {
