@@ -2,8 +2,9 @@
 // as the platform bridge reads them: names and roles of the controls, the
 // palette cells, the drawing area's network before and after a calculation
 // and after a change, the results table, the status line, the step trace's
-// text, and the focus order. (The offscreen platform has no bridge, so the
-// change events are checked end to end, over AT-SPI.)
+// text, and the focus order. (The offscreen platform has no bridge, so
+// change events are left to the end-to-end test, which checks the status
+// line's over AT-SPI.)
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QCheckBox>
