@@ -178,8 +178,9 @@ QList<QAccessibleInterface*> TResultCell::columnHeaderCells() const {
 // A number heads its part of the row; a part without one (the contact
 // cells of a row below the last contact) has no header.
 bool TResultCell::headsRow() const {
-  return row_ >= 0 && column_ == headerColumn() && isValid() &&
-         !owner()->rows()[static_cast<std::size_t>(row_)][static_cast<std::size_t>(column_)].empty();
+  if (row_ < 0 || column_ != headerColumn() || !isValid()) return false;
+  const TResultRow& row = owner()->rows()[static_cast<std::size_t>(row_)];
+  return !row[static_cast<std::size_t>(column_)].empty();
 }
 
 QList<QAccessibleInterface*> TResultCell::rowHeaderCells() const {
