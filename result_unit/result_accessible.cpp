@@ -17,7 +17,8 @@ namespace {
 
 class TResultTable;
 
-// One cell, or a column heading (row -1).
+// One cell, or a column heading (row -1). An element's number heads the
+// element's cells of its row, a contact's number the contact's.
 class TResultCell : public QAccessibleInterface, public QAccessibleTableCellInterface {
  public:
   TResultCell(QWidget* area, int row, int column) : area_(area), row_(row), column_(column) {}
@@ -39,7 +40,8 @@ class TResultCell : public QAccessibleInterface, public QAccessibleTableCellInte
     return QRect(area_->mapToGlobal(r.topLeft()), r.size());
   }
   QAccessible::Role role() const override {
-    return row_ < 0 ? QAccessible::ColumnHeader : QAccessible::Cell;
+    if (row_ < 0) return QAccessible::ColumnHeader;
+    return headsRow() ? QAccessible::RowHeader : QAccessible::Cell;
   }
   QAccessible::State state() const override {
     QAccessible::State s;
@@ -63,6 +65,8 @@ class TResultCell : public QAccessibleInterface, public QAccessibleTableCellInte
 
  private:
   TResultTable* owner() const;
+  int headerColumn() const { return column_ < 6 ? 0 : 6; }
+  bool headsRow() const;
   QPointer<QWidget> area_;
   int row_, column_;
 };
@@ -171,12 +175,19 @@ QList<QAccessibleInterface*> TResultCell::columnHeaderCells() const {
   return {owner()->cell(-1, column_)};
 }
 
-// An element's row is headed by its number, a contact's by its number.
+// A number heads its part of the row; a part without one (the contact
+// cells of a row below the last contact) has no header.
+bool TResultCell::headsRow() const {
+  if (row_ < 0 || column_ != headerColumn() || !isValid()) return false;
+  const TResultRow& row = owner()->rows()[static_cast<std::size_t>(row_)];
+  return !row[static_cast<std::size_t>(column_)].empty();
+}
+
 QList<QAccessibleInterface*> TResultCell::rowHeaderCells() const {
-  if (row_ < 0 || !isValid()) return {};
-  const int header = column_ < 6 ? 0 : 6;
-  if (owner()->rows()[static_cast<std::size_t>(row_)][header].empty()) return {};
-  return {owner()->cell(row_, header)};
+  if (row_ < 0 || column_ == headerColumn() || !isValid()) return {};
+  QAccessibleInterface* header = owner()->cell(row_, headerColumn());
+  if (header->role() != QAccessible::RowHeader) return {};
+  return {header};
 }
 
 }  // namespace

@@ -2,13 +2,15 @@
 // as the platform bridge reads them: names and roles of the controls, the
 // palette cells, the drawing area's network before and after a calculation
 // and after a change, the results table, the status line, the step trace's
-// text, and the focus order. (The offscreen platform has no bridge, so the
-// change events are checked end to end, over AT-SPI.)
+// text, and the focus order. (The offscreen platform has no bridge, so
+// change events are left to the end-to-end test, which checks the status
+// line's over AT-SPI.)
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <utility>
 #include <vector>
 
 #include "Unit1/accessibility.h"
@@ -150,6 +152,16 @@ TEST_F(Accessible, DrawingAreaTellsTheNetworkAndItsResults) {
   EXPECT_EQ(Unit1::contactText(1), "contact 1");
   Unit1::calculationRunning = false;
   EXPECT_EQ(Unit1::contactText(1), "contact 1, potential 10V");
+
+  // A wire apart from the rest: its contacts have no potential.
+  Editor::addElement(nu::ekWire, 700, 500, 800, 500);  // wire 4, contacts 4 and 5
+  Unit1::redrawNetwork();
+  form->calcBtn->click();
+  const std::vector<QString> apart = childNames(form->PaintBox1);
+  ASSERT_EQ(apart.size(), 9u);
+  EXPECT_EQ(apart[3], "wire 4, from contact 4 to contact 5, current 0A");
+  EXPECT_EQ(apart[7], "contact 4, not joined to the ground");
+  EXPECT_EQ(apart[8], "contact 5, not joined to the ground");
 }
 
 TEST_F(Accessible, DrawingAreaTellsTheKeyboardCursor) {
@@ -218,31 +230,109 @@ TEST_F(Accessible, ResultsTableCells) {
   // Cells are where they are painted.
   const QPoint current = results->PaintBox1->mapToGlobal(QPoint(400, 50));
   EXPECT_EQ(table->childAt(current.x(), current.y()), t->cellAt(1, 4));
-  // A network with fewer contacts than elements leaves those cells empty.
+  // An emptied network leaves no rows.
   nu::clearNetwork();
   form->currentBtn->click();
   EXPECT_EQ(t->rowCount(), 0);
 }
 
-// The trace area reads as the picture's caption with its lines as text.
-TEST_F(Accessible, StepTraceReadsAsText) {
+// Each row is headed by its numbers: the element's cells by the element's
+// number, the contact's by the contact's; a header cell heads no row itself.
+// With fewer contacts than elements the last row's contact cells are empty
+// and have no header.
+TEST_F(Accessible, ResultsTableRowHeaders) {
   guitest::buildValidNetwork(2);
-  form->eqcheck->setChecked(true);
-  QAccessibleInterface* area = of(debug->debugbox);
-  std::vector<std::vector<QString>> pictures;
-  std::vector<QString> captions;
-  guitest::PauseDriver driver;
-  driver.action = [&](int) {
-    captions.push_back(name(area));
-    pictures.push_back(childNames(debug->debugbox));
-  };
+  // Contact 4 between contacts 3 and 2: five elements, four contacts.
+  guitest::enterElement(nu::ekResistor, 2000, "2K", 3, 0, 400, 300, 400, 100);
+  guitest::enterElement(nu::ekResistor, 3000, "3K", 4, 2, 400, 100, 100, 100);
   form->calcBtn->click();
-  ASSERT_FALSE(pictures.empty());
-  EXPECT_EQ(captions.front(), "equations");
-  EXPECT_EQ(captions.back(), "matrix normalized");
-  ASSERT_GE(pictures.back().size(), 4u);
-  EXPECT_EQ(pictures.front()[0], "I1 I2 I3 =");
-  EXPECT_EQ(pictures.back()[3], "0 0 1 = -0.002");
+  form->currentBtn->click();
+  QAccessibleTableInterface* t = of(results->PaintBox1)->tableInterface();
+  ASSERT_EQ(t->rowCount(), 5);
+  EXPECT_EQ(name(t->cellAt(4, 2)), "3K");
+  EXPECT_EQ(name(t->cellAt(4, 6)), "");
+  EXPECT_EQ(name(t->cellAt(4, 7)), "");
+  // Where a cell's one row header stands, as (row, column), or (-1, how
+  // many) when it has not exactly one.
+  const auto headerOf = [&](int r, int c) {
+    const auto headers = t->cellAt(r, c)->tableCellInterface()->rowHeaderCells();
+    if (headers.size() != 1) return std::pair(-1, static_cast<int>(headers.size()));
+    const QAccessibleTableCellInterface* h = headers.first()->tableCellInterface();
+    EXPECT_EQ(headers.first()->role(), QAccessible::RowHeader);
+    return std::pair(h->rowIndex(), h->columnIndex());
+  };
+  const std::pair none(-1, 0);
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 8; ++c) {
+      SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+      const bool heading = c == 0 || (c == 6 && r < 4);
+      EXPECT_EQ(t->cellAt(r, c)->role(), heading ? QAccessible::RowHeader : QAccessible::Cell);
+      if (heading || (c >= 6 && r == 4))
+        EXPECT_EQ(headerOf(r, c), none);
+      else
+        EXPECT_EQ(headerOf(r, c), std::pair(r, c < 6 ? 0 : 6));
+    }
+}
+
+// The trace area reads as the picture's caption with its lines as text: the
+// loops found so far under their heading ("circuits"), or the matrix
+// ("equations").
+TEST_F(Accessible, StepTraceReadsAsText) {
+  const struct {
+    const char* what;
+    bool circuits;
+    bool withContact4;  // joined by two resistors between contacts 3 and 2
+    const char* firstCaption;
+    const char* lastCaption;
+    std::vector<QString> firstPicture;  // its first lines
+    std::vector<QString> lastPicture;   // its lines from the second on
+  } kinds[] = {
+      {"loops",
+       true,
+       true,
+       "circuit added",
+       "circuit added",
+       {"nr ct el ct el ct el ct el ct el", "1 (1) 1 (2) 3 (3) 2"},
+       {"1 (1) 1 (2) 3 (3) 2", "2 (1) 2 (3) 3 (2) 1", "3 (3) 3 (2) 1 (1) 2",
+        "4 (3) 4 (4) 5 (2) 3", "5 (4) 5 (2) 3 (3) 4"}},
+      {"matrix",
+       false,
+       false,
+       "equations",
+       "matrix normalized",
+       {"I1 I2 I3 ="},
+       {"1 0 0 = 0.002", "0 1 0 = -0.002", "0 0 1 = -0.002"}},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.what);
+    guitest::buildValidNetwork(2);
+    if (k.withContact4) {
+      guitest::enterElement(nu::ekResistor, 2000, "2K", 3, 0, 400, 300, 400, 100);
+      guitest::enterElement(nu::ekResistor, 3000, "3K", 4, 2, 400, 100, 100, 100);
+    }
+    form->cccheck->setChecked(k.circuits);
+    form->eqcheck->setChecked(!k.circuits);
+    QAccessibleInterface* area = of(debug->debugbox);
+    std::vector<std::vector<QString>> pictures;
+    std::vector<QString> captions;
+    guitest::PauseDriver driver;
+    driver.action = [&](int) {
+      captions.push_back(name(area));
+      pictures.push_back(childNames(debug->debugbox));
+    };
+    form->calcBtn->click();
+    ASSERT_FALSE(pictures.empty());
+    EXPECT_EQ(captions.front(), k.firstCaption);
+    EXPECT_EQ(captions.back(), k.lastCaption);
+    const auto lines = [](const std::vector<QString>& picture, std::size_t from, std::size_t n) {
+      return std::vector<QString>(picture.begin() + static_cast<std::ptrdiff_t>(from),
+                                  picture.begin() + static_cast<std::ptrdiff_t>(from + n));
+    };
+    ASSERT_GE(pictures.front().size(), k.firstPicture.size());
+    EXPECT_EQ(lines(pictures.front(), 0, k.firstPicture.size()), k.firstPicture);
+    ASSERT_GT(pictures.back().size(), k.lastPicture.size());
+    EXPECT_EQ(lines(pictures.back(), 1, k.lastPicture.size()), k.lastPicture);
+  }
 }
 
 // Tab visits the value boxes, the three check boxes, the palette, the ground cell

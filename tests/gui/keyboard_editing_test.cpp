@@ -50,6 +50,20 @@ Outcome outcome(const Keys& t) {
   return o;
 }
 
+// Everything an edit leaves but the editor's state: the tables, the status
+// line, the value boxes, the tool and the base layer.
+void expectSame(const Outcome& a, const Outcome& b) {
+  EXPECT_EQ(a.elements, b.elements);
+  EXPECT_EQ(a.contacts, b.contacts);
+  EXPECT_EQ(a.ground, b.ground);
+  EXPECT_EQ(a.status, b.status);
+  EXPECT_EQ(a.resistorText, b.resistorText);
+  EXPECT_EQ(a.voltageText, b.voltageText);
+  EXPECT_EQ(a.tool, b.tool);
+  EXPECT_EQ(a.groundTool, b.groundTool);
+  EXPECT_TRUE(a.base == b.base) << "the drawings differ";
+}
+
 // Resistor 1K from contact 1 (100, 100) to contact 2 (200, 100), a wire
 // on to contact 3 (200, 200).
 void smallNetwork() {
@@ -208,16 +222,8 @@ TEST_F(KeySequences, GiveExactlyWhatThePointerGives) {
     c.keys(*this);
     const Outcome byKeys = outcome(*this);
 
-    EXPECT_EQ(byKeys.elements, byPointer.elements);
-    EXPECT_EQ(byKeys.contacts, byPointer.contacts);
-    EXPECT_EQ(byKeys.ground, byPointer.ground);
-    EXPECT_EQ(byKeys.status, byPointer.status);
-    EXPECT_EQ(byKeys.resistorText, byPointer.resistorText);
-    EXPECT_EQ(byKeys.voltageText, byPointer.voltageText);
-    EXPECT_EQ(byKeys.tool, byPointer.tool);
-    EXPECT_EQ(byKeys.groundTool, byPointer.groundTool);
+    expectSame(byKeys, byPointer);
     EXPECT_EQ(byKeys.editorState, Unit1::esIdle);
-    EXPECT_TRUE(byKeys.base == byPointer.base) << "the drawings differ";
     TearDown();
     SetUp();
   }
@@ -281,9 +287,43 @@ TEST_F(Cursor, JumpsBetweenContacts) {
   EXPECT_EQ(cursor(), c5);
 }
 
+// Outside edit mode a click on the drawing area takes the focus and does
+// nothing else, on an element's middle, on a contact or on empty paper.
+TEST_F(Cursor, AClickOutsideEditModeOnlyTakesTheFocus) {
+  guitest::buildValidNetwork(2);
+  Unit1::redrawNetwork();
+  form->calcBtn->click();
+  form->currentBtn->click();  // the view shows the currents
+  const Outcome before = outcome(*this);
+  const QImage shown = view().copy();
+  for (const QPoint at : {QPoint(250, 300), QPoint(100, 100), QPoint(700, 600)}) {
+    SCOPED_TRACE(testing::Message() << "click at " << at.x() << ", " << at.y());
+    form->Redit->setFocus();
+    click(at.x(), at.y());
+    EXPECT_EQ(form->focusWidget(), form->PaintBox1);
+    EXPECT_FALSE(keyboard().cursorVisible());
+    const Outcome after = outcome(*this);
+    expectSame(after, before);
+    EXPECT_EQ(after.editorState, before.editorState);
+    EXPECT_EQ(nu::circuitValid, 1);
+    EXPECT_TRUE(results->isVisible());
+    EXPECT_TRUE(view() == shown) << "the view changed";
+  }
+}
+
 // The element follows the cursor as it would follow the pointer, and
 // Escape drops it: nothing registered, nothing left in the view.
 TEST_F(Cursor, EscapeCancelsAStartedElement) {
+  // The view of a wire the pointer drags from (300, 300) to (400, 300).
+  editOn();
+  chooseTool(2);
+  move(300, 300);
+  down(300, 300);
+  for (int x = 310; x <= 400; x += 10) move(x, 300);
+  const QImage byPointer = view().copy();
+  TearDown();
+  SetUp();
+
   editOn();
   tabToDrawingArea();
   tool('W');
@@ -293,6 +333,7 @@ TEST_F(Cursor, EscapeCancelsAStartedElement) {
   keys(Qt::Key_Right, 5);
   EXPECT_EQ(Unit1::editorState, Unit1::esDragging);
   EXPECT_FALSE(differencesOutside(view(), base()).empty());  // the wire follows
+  EXPECT_TRUE(view() == byPointer) << "the keys show the wire otherwise than the pointer";
   escape();
   EXPECT_FALSE(keyboard().elementStarted());
   EXPECT_EQ(Unit1::editorState, Unit1::esIdle);
@@ -390,6 +431,21 @@ TEST_F(ToolKeys, ValueBoxAndBack) {
   EXPECT_TRUE(Unit1::groundToolSelected);
   tool('G');
   EXPECT_FALSE(Unit1::groundToolSelected);
+  // The box's text comes selected, so what is typed replaces it.
+  tool('R');
+  EXPECT_EQ(form->Redit->selectedText(), "4K7");
+  type("2k2");
+  EXPECT_EQ(form->Redit->text(), "2K2");
+  enter();
+  tool('V');
+  type("12");
+  enter();
+  tool('V');
+  EXPECT_EQ(form->Eedit->selectedText(), "12");
+  type("9");
+  EXPECT_EQ(form->Eedit->text(), "9");
+  enter();
+  EXPECT_EQ(form->focusWidget(), form->PaintBox1);
   form->Eedit->setFocus();
   enter();
   EXPECT_EQ(form->focusWidget(), form->Eedit);
