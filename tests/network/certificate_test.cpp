@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "elimination_misses.h"
 #include "network_builder.h"
 
 using namespace network_unit;
@@ -68,20 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"CurrentBelowTheDoubles", {{V, 1, 2, 1e-308}, {R, 2, 1, 1e300}}, 1, "", 0, 0}),
     [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
 
-// Found with the test generator and the exact solver: the elimination gives
-// -0 and 0 for elements 2 and 6, whose exact currents are -5.86e-57 A and
-// 5.86e-57 A; the other currents it gets right.
-const std::vector<Spec> kWrongByElimination = {
-    {R, 1, 2, 3.5905037886813199e-08}, {V, 3, 2, 7.7773502983994373e-28}, {V, 4, 5, 146379980978.70361},
-    {R, 4, 2, 269660519848.07312},      {R, 5, 2, 6.1649518856156659e-10}, {R, 3, 6, 474167877557.09772},
-    {R, 1, 6, 1.3271103561179718e+29}};
-
+// The elimination gives -0 and 0 for elements 2 and 6, which carry 5.86e-57 A
+// and -5.86e-57 A (elimination_misses.h).
 TEST(CorrectlyRounded, NetworkTheEliminationGetsWrong) {
   setNetwork(kWrongByElimination);
-  // The exact currents, rounded once (by the test suite's exact solver).
-  const double exact[] = {-0x1.2649f0afc59b4p-187, 0x1.2649f0afc59b4p-187, 0x1.15ede45ad6791p-1,
-                          -0x1.15ede45ad6791p-1, 0x1.15ede45ad6791p-1,  -0x1.2649f0afc59b4p-187,
-                          0x1.2649f0afc59b4p-187};
   // Still wrong without the certificate and the exact path, or this test no
   // longer shows that they correct it.
   const EliminationResult fast = eliminationResult();
@@ -91,7 +82,8 @@ TEST(CorrectlyRounded, NetworkTheEliminationGetsWrong) {
 
   calculate();
   ASSERT_TRUE(circuitValid);
-  for (int e = 1; e <= elementCount; ++e) EXPECT_EQ(current(e), exact[e - 1]) << "element " << e;
+  for (int e = 1; e <= elementCount; ++e)
+    EXPECT_EQ(current(e), kWrongByEliminationExact[static_cast<std::size_t>(e - 1)]) << "element " << e;
 }
 
 // Networks of the two families of values a file may hold, found with the
