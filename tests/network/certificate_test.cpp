@@ -148,8 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {0x1.0625895d80a4p+38, 0x1.0625895d80a4p+38, -0x1.cd493b295083ep-43, 0x1.0625895d80a4p+38,
                   0x1.6d6f2f80bf8ep-80, -0x1.0625895d80a4p+38, 0x1.0625895d80a4p+38},
                  {0x0p+0, -0x1.3188adb2026e1p-86, 0x1.c4f5fa6c4bac3p-43, 0x1.c4f5fa6c4bac3p-43, 0x1.c4f5fa6a6cb13p-43}},
-        // Values within 1e-300..1e300: 6.5e-259 A and -0 where 1.6e-258 A
-        // flows through every element but the first.
+        // Values within 1e-300..1e300: 6.5e-259 A through element 1, which
+        // carries 9.1e-298 A, and -0 through elements 4 and 5, which carry
+        // 6.5e-259 A.
         HardCase{"WrongCurrentFarRange",
                  {{R, 1, 2, 1.8096045333379082e-116}, {R, 3, 2, 3.4108896467655655e+128},
                   {V, 3, 1, 2.2080824704948219e-130}, {R, 1, 4, 2.5391675104527096e-155}, {W, 2, 4, 0}},
@@ -165,6 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {0x1.2c585513cf7ap+57, -0x1.56f49440232b6p+2, 0x1.2c585513cf7ap+57, 0x1.2c585513cf7ap+57,
                   -0x1.2c585513cf7ap+57},
                  {0x0p+0, -0x1.daacc35a625cp-4, -0x1.daacc35a625cp-4, 0x0p+0}},
+        // 1.2e173 A round the two sources and the 1.1e-284 ohm resistor.
         HardCase{"RefusedFarRange",
                  {{R, 1, 2, 4.9737062187908771e-114}, {W, 3, 2, 0}, {R, 4, 1, 1.0721005945239041e-284},
                   {V, 1, 3, 6.9563882647579207e-240}, {V, 2, 4, -1.246016263513814e-111}},
