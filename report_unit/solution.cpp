@@ -74,6 +74,7 @@ class Recorder : public nu::TraceSink {
     pending.push_back(op);
   }
   void traceMatrix(const std::string& caption) override {
+    if (caption == "matrix normalized") keepElimination();
     if (caption == "equations") {
       s.system = picture(nullptr);
       s.compact = nu::equationCount > COMPACT_ABOVE || nu::elementCount > COMPACT_ABOVE;
@@ -96,10 +97,32 @@ class Recorder : public nu::TraceSink {
     s.steps.back().whole = true;
   }
 
+  // Whether the calculation's result is the elimination's own; read once
+  // the calculation has ended.
+  bool resultIsElimination() const {
+    if (!eliminationComplete) return false;
+    for (int e = 1; e <= nu::elementCount; ++e)
+      if (std::bit_cast<std::uint64_t>(nu::equations[0][e]) !=
+          std::bit_cast<std::uint64_t>(eliminationCurrent[static_cast<std::size_t>(e)]))
+        return false;
+    return true;
+  }
+
  private:
   std::vector<TMatrixRow> before;  // every row at the picture before, by number - 1
   TMatrix lastWhole;               // the picture before, whole
   bool firstSweepEnded = false;
+  std::vector<double> eliminationCurrent;  // the normalized right-hand side, by element
+  bool eliminationComplete = false;        // no diagonal is zero
+
+  void keepElimination() {
+    eliminationCurrent.assign(nu::elementCount + 1u, 0.0);
+    eliminationComplete = true;
+    for (int e = 1; e <= nu::elementCount; ++e) {
+      eliminationCurrent[static_cast<std::size_t>(e)] = nu::equations[0][e];
+      eliminationComplete = eliminationComplete && nu::equations[e][e] != 0.0;
+    }
+  }
 
   // Keeps only the rows that differ from the picture before (an exchange
   // changes both rows). The step that ends the first sweep, the sweep down,
@@ -262,7 +285,10 @@ TSolution workedSolution() {
   s.report = collectReport(true);
   nameEquations(s);
   tracePotentials(s);
-  if (s.report.valid) s.largestResidual = largestResidual(s);
+  if (s.report.valid) {
+    s.largestResidual = largestResidual(s);
+    s.resultDiffersFromElimination = !recorder.resultIsElimination();
+  }
   for (int k = 0; k < nu::circuitFault.count; ++k) s.culprit.push_back(nu::circuitFault.elements[k]);
   return s;
 }
@@ -276,6 +302,11 @@ std::string repeatsSentence() {
   return "The loop through an element is found again from every other resistor or source on it, so some "
          "rows repeat an earlier one, or state it with every sign reversed; the elimination turns each such "
          "row into a row of zeros and removes it.";
+}
+
+std::string exactResultSentence() {
+  return "These currents are the exact values, each rounded once, and so are the potentials; the elimination "
+         "above rounds at every step, which is why its right-hand side differs.";
 }
 
 std::string equationText(const TMatrixRow& row) {

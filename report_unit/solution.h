@@ -92,6 +92,10 @@ struct TSolution {
   bool compact = false;         // more than COMPACT_ABOVE equations or unknowns
   std::vector<TPotentialStep> potentials;  // in the order they became known
   double largestResidual = 0.0;  // of every equation, with the currents found
+  // The result is not the normalized matrix's right-hand side (the
+  // elimination rounds at every step; what the calculation leaves is each
+  // exact value rounded once): some current differs, or a diagonal is zero.
+  bool resultDiffersFromElimination = false;
   std::vector<int> culprit;      // elements of the loop an error blames
 };
 
@@ -111,6 +115,8 @@ std::string cat(const Parts&... parts) {
 // Texts shared by every format.
 std::string unknownsSentence();
 std::string repeatsSentence();
+// Under a result that differs from the elimination's.
+std::string exactResultSentence();
 // "I1 − I2 − I5 = 0", numbers as exactNumber writes them.
 std::string equationText(const TMatrixRow& row);
 // "row 7 − 0.5 × row 3", "rows 2 and 5 exchanged".

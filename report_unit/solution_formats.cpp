@@ -164,6 +164,7 @@ void resultSection(const TSolution& s, Layout& out) {
                                        : "No contact is joined to the ground.");
   else
     out.table({"contact", "potential/V", "potential", "from"}, rows);
+  if (s.resultDiffersFromElimination) out.paragraph(exactResultSentence());
   out.paragraph("check: every current-law and voltage-law equation holds with these currents; the largest "
                 "residual is " +
                 exactNumber(s.largestResidual) + ".");

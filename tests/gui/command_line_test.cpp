@@ -7,10 +7,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <cstring>
 
 #include "io_unit/io_unit.h"
+#include "network/elimination_misses.h"
 #include "platform/number_format.h"
 #include "platform/paint_box.h"
 #include "report_unit/netlist.h"
@@ -256,6 +258,61 @@ TEST_F(CommandLine, PngIsTheWindowsDrawing) {
   const QImage picture = QImage(path("net.png")).convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(picture.size(), QSize(1001, 761));
   EXPECT_TRUE(picture == shown);
+}
+
+// Where the plain elimination and the exact answer differ, every output
+// shows the exact value: elements 2 and 6 carry 5.86e-57 A and -5.86e-57 A,
+// where the elimination gives -0 and 0 (and element 6 flowing the other way).
+TEST_F(CommandLine, OutputsShowTheExactValuesNotTheElimination) {
+  ASSERT_TRUE(dir.isValid());
+  testnet::setNetwork(testnet::kWrongByElimination);
+  for (int c = 1; c <= 6; ++c) {
+    network_unit::contacts[c].x = static_cast<std::int16_t>(100 * c);
+    network_unit::contacts[c].y = static_cast<std::int16_t>(c % 2 ? 100 : 300);
+  }
+  const std::vector<double>& exact = testnet::kWrongByEliminationExact;
+  const testnet::EliminationResult elimination = testnet::eliminationResult();
+  ASSERT_TRUE(elimination.valid);
+  ASSERT_EQ(elimination.current[2], 0.0);
+  ASSERT_EQ(elimination.current[6], 0.0);
+  const QString file = save("misses.vlt");
+  // The contact each current enters its element from, and leaves it by,
+  // and the text's line: the exact value in full and as the results window
+  // writes it.
+  const struct {
+    int element, from, to;
+    const char* line;
+  } flow[] = {{2, 2, 3, "  2 voltage source           2    3 5.860364409444846e-57    0uA\n"},
+              {6, 3, 6, "  6 resistor                 3    6 5.860364409444846e-57    0uA\n"}};
+
+  const Outcome json = run({"--solve", file, "--format", "json"});
+  ASSERT_EQ(json.status, 0) << json.err.toStdString();
+  const QJsonArray elements = QJsonDocument::fromJson(json.out).object()["elements"].toArray();
+  ASSERT_EQ(elements.size(), 7) << json.out.toStdString();
+  for (int e = 1; e <= 7; ++e)
+    EXPECT_EQ(bits(elements[e - 1].toObject()["current"].toDouble()), bits(exact[static_cast<std::size_t>(e - 1)]))
+        << "element " << e;
+  for (const auto& f : flow) {
+    EXPECT_EQ(elements[f.element - 1].toObject()["from"].toInt(), f.from) << "element " << f.element;
+    EXPECT_EQ(elements[f.element - 1].toObject()["to"].toInt(), f.to) << "element " << f.element;
+  }
+
+  const Outcome text = run({"--solve", file});
+  ASSERT_EQ(text.status, 0) << text.err.toStdString();
+  for (const auto& f : flow) EXPECT_TRUE(text.out.contains(f.line)) << f.line << text.out.toStdString();
+
+  // The results window: the same flow and "0uA", not "0A".
+  form->calcBtn->click();
+  ASSERT_EQ(status(), "circuit OK, press VALUES button to show currents and voltages");
+  form->currentBtn->click();
+  const auto& rows = results->shownRows();
+  ASSERT_GE(rows.size(), 6u);
+  for (const auto& f : flow) {
+    const result_unit::TResultRow& row = rows[static_cast<std::size_t>(f.element - 1)];
+    EXPECT_EQ(row[3], std::to_string(f.from)) << "element " << f.element;
+    EXPECT_EQ(row[4], "0uA") << "element " << f.element;
+    EXPECT_EQ(row[5], std::to_string(f.to)) << "element " << f.element;
+  }
 }
 
 // Started with a damaged file, the window says so and keeps the empty

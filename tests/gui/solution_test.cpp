@@ -16,6 +16,7 @@
 #include <QXmlStreamReader>
 
 #include "Unit1/network_picture.h"
+#include "network/elimination_misses.h"
 #include "network/network_builder.h"
 #include "report_unit/solution.h"
 #include "report_unit/solution_formats.h"
@@ -86,6 +87,49 @@ TEST_F(Solution, MarkdownDocumentsAsReviewed) {
     const QString path = QString::fromLocal8Bit(source) + "/tests/fixtures/solution/" + c.fixture;
     if (std::getenv("VOLTARO_UPDATE_FIXTURES")) writeFile(path, QByteArray::fromStdString(md));
     EXPECT_EQ(md, readAll(path).toStdString()) << c.fixture;
+  }
+}
+
+void buildWrongByElimination() {
+  testnet::setNetwork(testnet::kWrongByElimination);
+  io_unit::fileName = "misses.vlt";
+}
+
+// Where the result is not the normalized matrix's right-hand side, one
+// sentence under the result says why; elsewhere the document is as before.
+TEST_F(Solution, SaysWhenTheResultIsNotTheElimination) {
+  const struct {
+    void (*build)();
+    bool differs;
+  } cases[] = {{buildWorkedExample, false},
+               // The elimination's I4 is an ulp off the exact 2.105 mA.
+               {buildEndToEndNetwork, true},
+               {buildWrongByElimination, true}};
+  const std::string sentence = report_unit::exactResultSentence();
+  for (const auto& c : cases) {
+    c.build();
+    SCOPED_TRACE(io_unit::fileName);
+    const report_unit::TSolution s = report_unit::workedSolution();
+    ASSERT_TRUE(s.report.valid);
+    EXPECT_EQ(s.resultDiffersFromElimination, c.differs);
+    const std::string md = report_unit::solutionMarkdown(s, io_unit::fileName, "net.svg");
+    const std::size_t result = md.find("## 7. The result"), at = md.find(sentence), check = md.find("check: ");
+    if (!c.differs) {
+      EXPECT_EQ(at, std::string::npos);
+      continue;
+    }
+    EXPECT_LT(result, at);
+    EXPECT_LT(at, check);
+    EXPECT_EQ(md.find(sentence, at + 1), std::string::npos);
+    EXPECT_NE(report_unit::solutionHtml(s, io_unit::fileName, "").find("<p>" + sentence + "</p>"), std::string::npos);
+    if (io_unit::fileName != "misses.vlt") continue;
+    // The result shows the exact currents; the last step, the elimination's.
+    for (std::size_t e = 0; e < testnet::kWrongByEliminationExact.size(); ++e)
+      EXPECT_EQ(s.report.elements[e].current, testnet::kWrongByEliminationExact[e]) << "element " << e + 1;
+    const report_unit::TMatrixRow& row2 = s.steps.back().matrix.rows[1];
+    ASSERT_EQ(row2.row, 2);
+    EXPECT_EQ(row2.current[1], 1.0);
+    EXPECT_EQ(row2.rhs, 0.0);
   }
 }
 

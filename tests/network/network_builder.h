@@ -1,6 +1,7 @@
 // Builds networks for the analysis tests straight into the tables.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -54,5 +55,43 @@ inline void calculate() {
 }
 
 inline double current(int e) { return network_unit::equations[0][e]; }
+
+// What the plain double elimination makes of the network in the tables, as
+// the step trace's last picture shows it, before the certificate or the
+// exact path has a say: the right-hand side of the normalized matrix, and
+// its verdict (every diagonal entry non-zero and every current finite).
+struct EliminationResult {
+  bool valid = false;
+  std::vector<double> current;  // 1-based
+};
+
+inline EliminationResult eliminationResult() {
+  using namespace network_unit;
+  struct Capture : TraceSink {
+    EliminationResult result;
+    void showTraceWindow() override {}
+    void hideTraceWindow() override {}
+    void clearTrace() override {}
+    void traceLoop() override {}
+    void traceMatrix(const std::string& caption) override {
+      if (caption != "matrix normalized") return;
+      result.valid = true;
+      result.current.assign(elementCount + 1u, 0.0);
+      for (int e = 1; e <= elementCount; ++e) {
+        result.current[static_cast<std::size_t>(e)] = equations[0][e];
+        result.valid = result.valid && equations[e][e] != 0.0 && std::isfinite(equations[0][e]);
+      }
+    }
+  } capture;
+  TraceSink* installed = traceSink();
+  installTraceSink(&capture);
+  stepTrace = 1;
+  buildEquations();
+  stepTrace = 1;
+  solveEquations();
+  stepTrace = 0;
+  installTraceSink(installed);
+  return capture.result;
+}
 
 }  // namespace testnet
