@@ -3,6 +3,7 @@
 // changes and gone after a normal close, the notes in the status line, and
 // the command-line modes that never touch a recovery file.
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -43,15 +44,24 @@ struct Recovery : Editor {
     history_unit::history.clear();
   }
 
-  // A recovery file as a killed program leaves it: a drawn network, unsaved.
+  // The file in the scratch folder that a recovery file names.
+  std::string networkFile(const std::string& fileName) const {
+    return fileName.empty() ? std::string() : dir.filePath(QString::fromStdString(fileName)).toStdString();
+  }
+
+  // A recovery file as a killed program leaves it: a drawn network, unsaved,
+  // belonging to the file fileName names (none when empty).
   std::string leaveStaleFile(const char* id, std::int64_t changedAt, const std::string& fileName) {
     addElement(nu::ekResistor, 100, 100, 300, 100, 4700.0, "4K7");
     addElement(nu::ekVoltage, 300, 100, 300, 300, 12.0, "12");
     nu::groundContact = 1;
+    io_unit::fileName = fileName;
+    history_unit::history.setFile({fileName, networkFile(fileName), !fileName.empty(), !fileName.empty()});
     ru::TRecoveryContent c = ru::currentContent(changedAt);
-    c.fileName = fileName;
     c.saved = false;
     clearDrawing();
+    io_unit::fileName.clear();
+    history_unit::history.clear();
     const std::vector<std::uint8_t> bytes = ru::toBytes(c);
     const std::string path = folder + "/" + id + ".recovery";
     EXPECT_TRUE(io_unit::writeFileSafely(path, bytes.data(), static_cast<int>(bytes.size())));
@@ -149,6 +159,18 @@ TEST_F(Recovery, QuestionAtStartAndItsAnswers) {
     form->redoCommand();
     EXPECT_EQ(savedBytes(), drawn);
     EXPECT_EQ(form->windowTitle(), "Voltaro:bridge.vlt*");
+    // The network belongs to its file again: the save dialog starts there.
+    EXPECT_EQ(history_unit::history.file().path, networkFile("bridge.vlt"));
+    QString folderShown, nameShown;
+    QTimer::singleShot(0, form->SaveDialog1(), [&] {
+      QFileDialog* d = form->SaveDialog1();
+      folderShown = d->directory().absolutePath();
+      nameShown = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+      d->reject();
+    });
+    form->SaveBtn->click();
+    EXPECT_EQ(folderShown, QFileInfo(dir.path()).absoluteFilePath());
+    EXPECT_EQ(nameShown, "bridge.vlt");
   }
 }
 
