@@ -232,21 +232,39 @@ TEST_F(Recovery, TheFileFollowsTheWindowsNetwork) {
   EXPECT_FALSE(fs::exists(own));
 }
 
-TEST_F(Recovery, ClosingWithDiscardRemovesTheFile) {
-  startAnswering({});
-  const std::string own = session->ownPath();
-  editOn();
-  chooseTool(2);
-  drag(100, 100, 300, 100);
-  ru::keeper.flush();
-  ASSERT_TRUE(fs::exists(own));
-  QTimer::singleShot(0, form.get(), [] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-      box->button(QMessageBox::Discard)->click();
-  });
-  form->close();
-  EXPECT_FALSE(form->isVisible());
-  EXPECT_FALSE(fs::exists(own));
+// "Save" and "Discard" in the close question both end normally: the file
+// goes. The drawn network has no file of its own, so Save asks where.
+TEST_F(Recovery, ClosingWithSaveOrDiscardRemovesTheFile) {
+  for (const QMessageBox::StandardButton answer : {QMessageBox::Save, QMessageBox::Discard}) {
+    const QString name = answer == QMessageBox::Save ? QStringLiteral("Save") : QStringLiteral("Discard");
+    SCOPED_TRACE(name.toStdString());
+    TearDown();
+    SetUp();
+    startAnswering({});
+    const std::string own = session->ownPath();
+    editOn();
+    chooseTool(2);
+    drag(100, 100, 300, 100);
+    ru::keeper.flush();
+    ASSERT_TRUE(fs::exists(own));
+    const QString saved = dir.filePath(name + ".vlt");
+    QTimer::singleShot(0, form.get(), [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      if (answer == QMessageBox::Save) {
+        QTimer::singleShot(0, form->SaveDialog1(), [&] {
+          form->SaveDialog1()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->clearFocus();
+          form->SaveDialog1()->selectFile(saved);
+          static_cast<QDialog*>(form->SaveDialog1())->accept();
+        });
+      }
+      box->button(answer)->click();
+    });
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(fs::exists(own));
+    EXPECT_EQ(QFileInfo::exists(saved), answer == QMessageBox::Save);
+  }
 }
 
 TEST_F(Recovery, DamagedFileAndUnwritableFolderAreOneStatusLineEach) {
