@@ -99,8 +99,10 @@ class TForm1 : public QWidget, public io_unit::FileDialogs {
   void editBtnClick(QAbstractButton* button);
 
   // The file given when the program starts: opened as the open command
-  // opens the file chosen in its dialog.
-  void openStartFile(const std::string& path);
+  // opens the file chosen in its dialog. After a network was restored at
+  // start it asks first, as open does, whether to save it; Cancel keeps it
+  // and leaves the file unopened.
+  void openStartFile(const std::string& path, bool afterRestore = false);
   // Ctrl+E: asks for a file and writes the drawing or the netlist to it.
   void exportCommand();
   // Ctrl+Z and Ctrl+Shift+Z / Ctrl+Y: one step back or forward in the

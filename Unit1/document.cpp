@@ -144,7 +144,13 @@ void TForm1::openNetwork(const std::string& path) {
   networkChanged();
 }
 
-void TForm1::openStartFile(const std::string& path) { openNetwork(path); }
+void TForm1::openStartFile(const std::string& path, bool afterRestore) {
+  // A restored network exists nowhere else (its recovery file is gone once
+  // ours holds it), so it is not dropped unasked. Without one the network
+  // is the empty one of the start: nothing to ask about.
+  if (afterRestore && !maySaveChanges()) return;
+  openNetwork(path);
+}
 
 void recordFileChange(const char* name, const hu::TNetworkSnapshot& before,
                       const hu::TFileState& fileAfter) {

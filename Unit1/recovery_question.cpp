@@ -47,7 +47,7 @@ void TForm1::restoreNetwork(const recovery_unit::TRecoveryContent& content) {
                    {content.fileName, content.filePath, !content.fileName.empty(), false});
 }
 
-void startRecovery(TForm1& form, recovery_unit::TRecoverySession& session, const std::string& folder) {
+bool startRecovery(TForm1& form, recovery_unit::TRecoverySession& session, const std::string& folder) {
   const std::string path = session.start(folder) ? session.ownPath() : std::string();
   // The warning may come from the writer's thread: it is shown from the
   // window's own event loop.
@@ -56,7 +56,7 @@ void startRecovery(TForm1& form, recovery_unit::TRecoverySession& session, const
       form.showStatus("changes are not kept for recovery: cannot write to " + folder);
     }, Qt::QueuedConnection);
   });
-  if (path.empty()) return;
+  if (path.empty()) return false;
 
   std::vector<std::string> notes;
   std::vector<recovery_unit::TStaleRecovery> stale = session.takeStale(notes);
@@ -70,8 +70,9 @@ void startRecovery(TForm1& form, recovery_unit::TRecoverySession& session, const
     form.restoreNetwork(file.content);
     // Only once ours holds the network does the old file go.
     if (recovery_unit::keeper.flush()) recovery_unit::TRecoverySession::discard(file);
-    break;  // one network at a time; the others are offered at the next start
+    return true;  // one network at a time; the others are offered at the next start
   }
+  return false;
 }
 
 }  // namespace Unit1

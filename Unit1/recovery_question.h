@@ -16,7 +16,8 @@ class TForm1;
 
 // Keeps form's network in a recovery file in folder from now on (a
 // failure is one status-line warning), then offers the stale recovery
-// files, newest first, one question each, until one is restored.
-void startRecovery(TForm1& form, recovery_unit::TRecoverySession& session, const std::string& folder);
+// files, newest first, one question each, until one is restored. True when
+// one was.
+bool startRecovery(TForm1& form, recovery_unit::TRecoverySession& session, const std::string& folder);
 
 }  // namespace Unit1

@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
   // Only the window keeps a recovery file; the command-line modes above
   // never look at one.
   recovery_unit::TRecoverySession recovery;
-  Unit1::startRecovery(form1, recovery, recovery_unit::recoveryFolder());
-  if (!command.files.empty()) form1.openStartFile(command.files.front());
+  const bool restored = Unit1::startRecovery(form1, recovery, recovery_unit::recoveryFolder());
+  if (!command.files.empty()) form1.openStartFile(command.files.front(), restored);
   const int status = app.exec();
   recovery_unit::keeper.stop();  // the last write finishes before the lock goes
   return status;

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 #include <sys/stat.h>
 
 #include "history_unit/history_unit.h"
@@ -49,6 +51,16 @@ bool getText(const std::vector<std::uint8_t>& in, std::size_t& at, std::string& 
   return true;
 }
 
+// A path as it was given may be relative to this program's working folder,
+// which the program restoring it need not share. Empty when it cannot be
+// made absolute: a path naming another file is worse than none.
+std::string absolutePath(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code failed;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, failed);
+  return failed ? std::string() : absolute.string();
+}
+
 }  // namespace
 
 std::int64_t millisecondsNow() {
@@ -61,6 +73,7 @@ TRecoveryContent currentContent(std::int64_t changedAt) {
   io_unit::encodeRecord();
   io_unit::recordToBytes(c.record);
   c.fileName = io_unit::fileName;
+  c.filePath = absolutePath(history_unit::history.file().path);
   c.changedAt = changedAt;
   c.saved = !history_unit::history.modified();
   return c;
@@ -111,6 +124,7 @@ void restoreContent(const TRecoveryContent& content) {
   io_unit::recordFromBytes(content.record);
   io_unit::decodeRecord();
   io_unit::fileName = content.fileName;
+  io_unit::filePath = content.filePath;
 }
 
 std::string questionText(const TRecoveryContent& content) {

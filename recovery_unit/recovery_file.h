@@ -25,8 +25,9 @@ struct TRecoveryContent {
   bool saved = false;          // nothing changed since the last save or open
 };
 
-// The network the program holds now: tables, io_unit::fileName and
-// whether the history counts it as modified.
+// The network the program holds now: tables, io_unit::fileName, the
+// history's file (its path made absolute) and whether the history counts
+// it as modified.
 TRecoveryContent currentContent(std::int64_t changedAt);
 
 std::vector<std::uint8_t> toBytes(const TRecoveryContent& content);
@@ -37,8 +38,8 @@ bool fromBytes(const std::vector<std::uint8_t>& bytes, TRecoveryContent& content
 enum class TReadResult { Read, Missing, Damaged };
 TReadResult readRecoveryFile(const std::string& path, TRecoveryContent& content);
 
-// Replaces the network and io_unit::fileName with the content's (a content
-// fromBytes accepted).
+// Replaces the network, io_unit::fileName and io_unit::filePath with the
+// content's (a content fromBytes accepted).
 void restoreContent(const TRecoveryContent& content);
 
 // The question at start for one recovery file; the time in local time.

@@ -1,8 +1,10 @@
 // Recovery through the main window, over a scratch folder: the question at
 // start and its three answers, the file kept as the window's network
-// changes and gone after a normal close, the notes in the status line, and
-// the command-line modes that never touch a recovery file.
+// changes and gone after a normal close, the file given at start after a
+// restore, the notes in the status line, and the command-line modes that
+// never touch a recovery file.
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -43,33 +45,53 @@ struct Recovery : Editor {
     history_unit::history.clear();
   }
 
-  // A recovery file as a killed program leaves it: a drawn network, unsaved.
+  // The file in the scratch folder that a recovery file names.
+  std::string networkFile(const std::string& fileName) const {
+    return fileName.empty() ? std::string() : dir.filePath(QString::fromStdString(fileName)).toStdString();
+  }
+
+  // A recovery file as a killed program leaves it: a drawn network, unsaved,
+  // belonging to the file fileName names (none when empty).
   std::string leaveStaleFile(const char* id, std::int64_t changedAt, const std::string& fileName) {
     addElement(nu::ekResistor, 100, 100, 300, 100, 4700.0, "4K7");
     addElement(nu::ekVoltage, 300, 100, 300, 300, 12.0, "12");
     nu::groundContact = 1;
+    io_unit::fileName = fileName;
+    history_unit::history.setFile({fileName, networkFile(fileName), !fileName.empty(), !fileName.empty()});
     ru::TRecoveryContent c = ru::currentContent(changedAt);
-    c.fileName = fileName;
     c.saved = false;
     clearDrawing();
+    io_unit::fileName.clear();
+    history_unit::history.clear();
     const std::vector<std::uint8_t> bytes = ru::toBytes(c);
     const std::string path = folder + "/" + id + ".recovery";
     EXPECT_TRUE(io_unit::writeFileSafely(path, bytes.data(), static_cast<int>(bytes.size())));
     return path;
   }
 
-  // Starts recovery as the program does, answering each question with the
-  // next of answers ("Restore", "Discard", "Not now" or "Escape"); the
-  // questions asked are collected.
-  QStringList startAnswering(const QStringList& answers) {
+  // Starts recovery as the program does, then opens startFile (if any) as
+  // the program opens the file it was given, answering each question with
+  // the next of answers ("Restore", "Discard", "Not now", "Save", "Cancel"
+  // or "Escape"); the questions asked are collected. A save dialog is
+  // accepted as it shows.
+  QStringList startAnswering(const QStringList& answers, const std::string& startFile = {}) {
     QStringList asked;
     int next = 0;
     std::function<void()> answer = [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        asked << "save dialog";
+        static_cast<QDialog*>(dialog)->accept();
+        QTimer::singleShot(0, form.get(), answer);
+        return;
+      }
+      auto* box = qobject_cast<QMessageBox*>(modal);
       if (!box) return;
       asked << box->text();
       EXPECT_EQ(box->windowTitle(), "Voltaro");
-      EXPECT_EQ(box->defaultButton()->text(), "Restore");
+      if (box->text().startsWith("Voltaro was closed unexpectedly")) {
+        EXPECT_EQ(box->defaultButton()->text(), "Restore");
+      }
       const QString a = next < answers.size() ? answers[next++] : QStringLiteral("Escape");
       if (a == "Escape") {
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -82,7 +104,8 @@ struct Recovery : Editor {
     };
     QTimer::singleShot(0, form.get(), answer);
     session = std::make_unique<ru::TRecoverySession>();
-    Unit1::startRecovery(*form, *session, folder);
+    const bool restored = Unit1::startRecovery(*form, *session, folder);
+    if (!startFile.empty()) form->openStartFile(startFile, restored);
     QApplication::processEvents();
     return asked;
   }
@@ -149,6 +172,18 @@ TEST_F(Recovery, QuestionAtStartAndItsAnswers) {
     form->redoCommand();
     EXPECT_EQ(savedBytes(), drawn);
     EXPECT_EQ(form->windowTitle(), "Voltaro:bridge.vlt*");
+    // The network belongs to its file again: the save dialog starts there.
+    EXPECT_EQ(history_unit::history.file().path, networkFile("bridge.vlt"));
+    QString folderShown, nameShown;
+    QTimer::singleShot(0, form->SaveDialog1(), [&] {
+      QFileDialog* d = form->SaveDialog1();
+      folderShown = d->directory().absolutePath();
+      nameShown = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+      d->reject();
+    });
+    form->SaveBtn->click();
+    EXPECT_EQ(folderShown, QFileInfo(dir.path()).absoluteFilePath());
+    EXPECT_EQ(nameShown, "bridge.vlt");
   }
 }
 
@@ -210,21 +245,101 @@ TEST_F(Recovery, TheFileFollowsTheWindowsNetwork) {
   EXPECT_FALSE(fs::exists(own));
 }
 
-TEST_F(Recovery, ClosingWithDiscardRemovesTheFile) {
-  startAnswering({});
-  const std::string own = session->ownPath();
-  editOn();
-  chooseTool(2);
-  drag(100, 100, 300, 100);
-  ru::keeper.flush();
-  ASSERT_TRUE(fs::exists(own));
-  QTimer::singleShot(0, form.get(), [] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-      box->button(QMessageBox::Discard)->click();
-  });
-  form->close();
-  EXPECT_FALSE(form->isVisible());
-  EXPECT_FALSE(fs::exists(own));
+// "Save" and "Discard" in the close question both end normally: the file
+// goes. The drawn network has no file of its own, so Save asks where.
+TEST_F(Recovery, ClosingWithSaveOrDiscardRemovesTheFile) {
+  for (const QMessageBox::StandardButton answer : {QMessageBox::Save, QMessageBox::Discard}) {
+    const QString name = answer == QMessageBox::Save ? QStringLiteral("Save") : QStringLiteral("Discard");
+    SCOPED_TRACE(name.toStdString());
+    TearDown();
+    SetUp();
+    startAnswering({});
+    const std::string own = session->ownPath();
+    editOn();
+    chooseTool(2);
+    drag(100, 100, 300, 100);
+    ru::keeper.flush();
+    ASSERT_TRUE(fs::exists(own));
+    const QString saved = dir.filePath(name + ".vlt");
+    QTimer::singleShot(0, form.get(), [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      if (answer == QMessageBox::Save) {
+        QTimer::singleShot(0, form->SaveDialog1(), [&] {
+          form->SaveDialog1()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->clearFocus();
+          form->SaveDialog1()->selectFile(saved);
+          static_cast<QDialog*>(form->SaveDialog1())->accept();
+        });
+      }
+      box->button(answer)->click();
+    });
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(fs::exists(own));
+    EXPECT_EQ(QFileInfo::exists(saved), answer == QMessageBox::Save);
+  }
+}
+
+// Given a file at start after a network was restored, the program asks
+// before the file replaces it, as open does: Cancel keeps the restored
+// network (still kept for recovery) and leaves the file unopened; Save
+// writes it to its own file first. With nothing restored the file opens
+// without a question.
+TEST_F(Recovery, TheStartFileAsksBeforeReplacingARestoredNetwork) {
+  struct Case {
+    QStringList answers;
+    QStringList asked;  // after the recovery question
+    bool startFileOpened;
+  };
+  const QString saveQuestion =
+      QStringLiteral("The network has been modified.\nDo you want to save your changes?");
+  const std::vector<Case> cases = {
+      {{"Restore", "Cancel"}, {saveQuestion}, false},
+      {{"Restore", "Escape"}, {saveQuestion}, false},
+      {{"Restore", "Discard"}, {saveQuestion}, true},
+      {{"Restore", "Save"}, {saveQuestion, "save dialog"}, true},
+      {{"Not now"}, {}, true},
+      {{"Discard"}, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers.join(", ").toStdString());
+    TearDown();
+    SetUp();
+    fs::remove(networkFile("bridge.vlt"));  // written by an earlier case's Save
+    leaveStaleFile("1-1", 1'797'427'205'000, "bridge.vlt");
+    addElement(nu::ekResistor, 100, 100, 300, 100, 4700.0, "4K7");
+    addElement(nu::ekVoltage, 300, 100, 300, 300, 12.0, "12");
+    nu::groundContact = 1;
+    const auto restoredBytes = savedBytes();
+    clearDrawing();
+    addElement(nu::ekResistor, 500, 500, 700, 500, 330.0, "330");
+    const std::string startFile = dir.filePath(QStringLiteral("start.vlt")).toStdString();
+    ASSERT_EQ(io_unit::saveNetworkTo(startFile), "saved: start.vlt");
+    const auto startBytes = savedBytes();
+    clearDrawing();
+    io_unit::fileName.clear();
+
+    QStringList asked = startAnswering(c.answers, startFile);
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked.takeFirst().startsWith("Voltaro was closed unexpectedly"));
+    EXPECT_EQ(asked, c.asked);
+    if (c.startFileOpened) {
+      EXPECT_EQ(savedBytes(), startBytes);
+      EXPECT_EQ(form->windowTitle(), "Voltaro:start.vlt");
+    } else {
+      EXPECT_EQ(savedBytes(), restoredBytes);
+      EXPECT_EQ(form->windowTitle(), "Voltaro:bridge.vlt*");
+      ru::keeper.flush();
+      ru::TRecoveryContent own;
+      ASSERT_EQ(ru::readRecoveryFile(session->ownPath(), own), ru::TReadResult::Read);
+      EXPECT_FALSE(own.saved);
+      EXPECT_EQ(own.fileName, "bridge.vlt");
+    }
+    // Save wrote the restored network to the file it belongs to.
+    std::vector<std::uint8_t> written;
+    io_unit::readSmallFile(networkFile("bridge.vlt"), 1000, written);
+    EXPECT_EQ(written, c.asked.contains("save dialog") ? restoredBytes : std::vector<std::uint8_t>{});
+  }
 }
 
 TEST_F(Recovery, DamagedFileAndUnwritableFolderAreOneStatusLineEach) {

@@ -143,37 +143,44 @@ TEST_F(RecoveryTest, EveryKindOfChangeIsKeptAsASaveWouldWriteIt) {
     const char* name;
     std::function<void()> make;
     Expect expect;
+    std::string filePath;  // the file the network belongs to
   };
   const std::vector<Change> changes = {
-      {"element added", [] { change("add", [] { add(nu::ekWire, 100, 100, 300, 100); }); }, Unsaved},
+      {"element added", [] { change("add", [] { add(nu::ekWire, 100, 100, 300, 100); }); }, Unsaved, ""},
       {"second element added",
-       [] { change("add", [] { add(nu::ekResistor, 300, 100, 300, 300, 4700.0, "4K7"); }); }, Unsaved},
+       [] { change("add", [] { add(nu::ekResistor, 300, 100, 300, 300, 4700.0, "4K7"); }); }, Unsaved,
+       ""},
       {"element replaced",
-       [] { change("replace", [] { add(nu::ekVoltage, 300, 300, 300, 100, 9.0, "9"); }); }, Unsaved},
-      {"ground placed", [] { change("ground", [] { nu::groundContact = 2; }); }, Unsaved},
+       [] { change("replace", [] { add(nu::ekVoltage, 300, 300, 300, 100, 9.0, "9"); }); }, Unsaved,
+       ""},
+      {"ground placed", [] { change("ground", [] { nu::groundContact = 2; }); }, Unsaved, ""},
       {"element deleted", [] { change("delete", [] { add(nu::ekDelete, 100, 100, 300, 100); }); },
-       Unsaved},
-      {"undo", [] { hu::history.undo(); }, Unsaved},
-      {"redo", [] { hu::history.redo(); }, Unsaved},
+       Unsaved, ""},
+      {"undo", [] { hu::history.undo(); }, Unsaved, ""},
+      {"redo", [] { hu::history.redo(); }, Unsaved, ""},
       // An open is where the network is saved.
       {"open",
        [&] {
          change("open", [&] { io_unit::loadNetworkFrom(openPath); }, true);
          hu::history.fileSaved({io_unit::fileName, io_unit::filePath, true, true});
        },
-       Saved},
+       Saved, openPath},
+      // The network before the open belongs to no file, although the open
+      // was the last file used.
+      {"undo of the open", [] { hu::history.undo(); }, Unsaved, ""},
+      {"redo of the open", [] { hu::history.redo(); }, Saved, openPath},
       {"element added after the open",
-       [] { change("add", [] { add(nu::ekWire, 700, 500, 700, 700); }); }, Unsaved},
-      {"undo back to the opened network", [] { hu::history.undo(); }, Saved},
+       [] { change("add", [] { add(nu::ekWire, 700, 500, 700, 700); }); }, Unsaved, openPath},
+      {"undo back to the opened network", [] { hu::history.undo(); }, Saved, openPath},
       // Clearing leaves an empty network with nothing to lose, as at start.
       {"clear",
        [] {
          change("clear", [] { nu::clearNetwork(); nu::groundContact = 0; });
          hu::history.setFile({});
        },
-       Removed},
+       Removed, ""},
       // Back to the network as opened: nothing unsaved.
-      {"undo of the clear", [] { hu::history.undo(); }, Saved},
+      {"undo of the clear", [] { hu::history.undo(); }, Saved, openPath},
   };
   for (const Change& c : changes) {
     c.make();
@@ -187,6 +194,7 @@ TEST_F(RecoveryTest, EveryKindOfChangeIsKeptAsASaveWouldWriteIt) {
     const ru::TRecoveryContent kept = readBack(path);
     EXPECT_EQ(Bytes(std::begin(kept.record), std::end(kept.record)), savedBytes(folder.path())) << c.name;
     EXPECT_EQ(kept.fileName, io_unit::fileName) << c.name;
+    EXPECT_EQ(kept.filePath, c.filePath) << c.name;
     EXPECT_EQ(kept.saved, c.expect == Saved) << c.name;
   }
   EXPECT_EQ(failures, 0);
@@ -197,14 +205,19 @@ TEST_F(RecoveryTest, RestoreGivesTheNetworkBackAsASaveWritesIt) {
   startKeeping(session);
   drawTwoElements();
   change("ground", [] { nu::groundContact = 2; });
+  // Opened as "voltaro drawn.vlt" from the folder the program started in.
   io_unit::fileName = "drawn.vlt";
+  hu::history.setFile({"drawn.vlt", "drawn.vlt", true, true});
   ru::keeper.networkChanged();
   const Bytes drawn = savedBytes(folder.path());
   const ru::TRecoveryContent kept = readBack(session.ownPath());
+  const std::string absolute = (fs::current_path() / "drawn.vlt").string();
+  EXPECT_EQ(kept.filePath, absolute);
   resetNetwork();
   ru::restoreContent(kept);
-  EXPECT_EQ(savedBytes(folder.path()), drawn);
   EXPECT_EQ(io_unit::fileName, "drawn.vlt");
+  EXPECT_EQ(io_unit::filePath, absolute);
+  EXPECT_EQ(savedBytes(folder.path()), drawn);
 }
 
 TEST_F(RecoveryTest, NormalEndRemovesTheFile) {
