@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <clocale>
 
 #include "Unit1/accessibility.h"
@@ -129,8 +130,10 @@ TForm1::TForm1()
   sans.setStyleHint(QFont::SansSerif);
   sans.setPixelSize(11);
   setFont(sans);
-  // For every window of the program, the secondary ones too.
-  QApplication::setWindowIcon(programIcon());
+  // For every window of the program, the secondary ones too; set once the
+  // window is up, since decoding its six pictures took a quarter of the
+  // start-up.
+  QTimer::singleShot(0, [] { QApplication::setWindowIcon(programIcon()); });
   createControls();
   // Centred on the screen at first show, frame included.
   platform::placeByFrame(this, [](QWidget* w, const QMargins& frame, const QRect& screen) {

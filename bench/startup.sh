@@ -4,8 +4,8 @@
 # minimal Qt programs with a window of the same size: an empty one, and one
 # that shows a line of text (and so loads fonts, as every real program does).
 # Whole processes under Xvfb, several runs each, the three interleaved,
-# medians. The mapped window is looked for every 5 ms (xdotool's own --sync
-# looks only every 0.5 s). Usage: bench/startup.sh BUILD_DIR [RUNS [OUT]]
+# medians. The mapped window is seen by wait_mapped as the server maps it.
+# Usage: bench/startup.sh BUILD_DIR [RUNS [OUT]]
 # OUT receives the medians as JSON for bench/summarise.py.
 set -euo pipefail
 build=${1:?build directory}
@@ -29,17 +29,22 @@ export DISPLAY=:$display QT_QPA_PLATFORM=xcb
 now() { echo "${EPOCHREALTIME/[.,]/}"; }
 
 # measure NAME EXECUTABLE TITLE -> appends "seconds kib" to $tmp/NAME
+# wait_mapped watches the screen over one connection and says when the
+# window is mapped.
 measure() {
-  local name=$1 exe=$2 title=$3 t0 t1 deadline
+  local name=$1 exe=$2 title=$3 t0 t1 ready
+  rm -f "$tmp/watch" && mkfifo "$tmp/watch"
+  "$build/bench/wait_mapped" "$title" 20 >"$tmp/watch" &
+  local watcher=$!
+  exec 4<"$tmp/watch"
+  read -r ready <&4
+  [ "$ready" = listening ] || { echo "wait_mapped did not start" >&2; exit 1; }
   t0=$(now)
   /usr/bin/time -f '%M' -o "$tmp/rss" "$exe" >/dev/null 2>&1 &
   local pid=$!
-  deadline=$((t0 + 20000000))
-  until xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1; do
-    [ "$(now)" -lt "$deadline" ] || { echo "$title did not show" >&2; exit 1; }
-    sleep 0.005
-  done
-  t1=$(now)
+  read -r t1 <&4 || true
+  exec 4<&-
+  wait "$watcher" || { echo "$title did not show" >&2; exit 1; }
   sleep 0.5   # let it settle after the first paint before reading its peak
   pkill -TERM -P "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true

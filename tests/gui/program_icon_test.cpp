@@ -29,7 +29,8 @@ TEST_F(ProgramIcon, FromTheIconThemeElseBuiltIn) {
   const QImage builtIn = QImage(QString::fromLocal8Bit(source) + "/desktop/voltaro-32.png")
                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
   ASSERT_FALSE(builtIn.isNull());
-  // No theme here has it.
+  // No theme here has it. The icon is set once the program runs its events.
+  QApplication::processEvents();
   for (QWidget* w : {static_cast<QWidget*>(form.get()), static_cast<QWidget*>(debug.get()),
                      static_cast<QWidget*>(results.get())})
     EXPECT_TRUE(shown(w) == builtIn) << w->windowIcon().availableSizes().size() << " sizes";
@@ -48,6 +49,7 @@ TEST_F(ProgramIcon, FromTheIconThemeElseBuiltIn) {
   QIcon::setThemeName("test");
   Windows::TearDown();
   Windows::SetUp();
+  QApplication::processEvents();
   EXPECT_TRUE(shown(form.get()) == red);
 }
 
