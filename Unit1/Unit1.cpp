@@ -131,8 +131,7 @@ TForm1::TForm1()
   sans.setPixelSize(11);
   setFont(sans);
   // For every window of the program, the secondary ones too; set once the
-  // window is up, since decoding its six pictures took a quarter of the
-  // start-up.
+  // window is up, since decoding its pictures took a quarter of the start.
   QTimer::singleShot(0, [] { QApplication::setWindowIcon(programIcon()); });
   createControls();
   // Centred on the screen at first show, frame included.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <functional>
 
 #include "app/messages.h"
@@ -62,20 +61,15 @@ bool sameFile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
-// A file that holds a network: its size and its signature say so. Such a
-// file is never an output, whatever its name: "--png a.vlt b.vlt" means two
-// networks without --output-dir far more often than a picture named b.vlt.
+// A file the reader would take for a network: its first record begins with
+// the signature. Such a file is never an output, whatever its name:
+// "--png a.vlt b.vlt" means two networks without --output-dir far more
+// often than a picture named b.vlt.
 bool isNetworkFile(const std::string& file) {
-  struct stat st;
-  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != io_unit::RECORD_BYTES)
-    return false;
-  FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) return false;
-  char head[sizeof io_unit::SIGNATURE - 1];
-  const bool network = std::fread(head, 1, sizeof head, f) == sizeof head &&
-                       std::equal(head, head + sizeof head, io_unit::SIGNATURE);
-  std::fclose(f);
-  return network;
+  std::uint8_t bytes[io_unit::RECORD_BYTES];
+  constexpr std::size_t signatureLength = sizeof io_unit::SIGNATURE - 1;
+  return io_unit::readRecordFile(file, bytes) &&
+         std::equal(bytes, bytes + signatureLength, io_unit::SIGNATURE);
 }
 
 // Where each file's output goes ("-": standard output), checked before

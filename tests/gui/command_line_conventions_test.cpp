@@ -94,6 +94,7 @@ TEST_F(Conventions, AnOutputNeverReplacesItsInput) {
   save("other.vlt");
   save("same.cir");
   guitest::writeFile(path("old.png"), "not a network");
+  guitest::writeFile(path("long.vlt"), network + "more than a record");  // the reader opens it
   ASSERT_EQ(::symlink("net.vlt", path("link.vlt").toLocal8Bit().constData()), 0);
   ASSERT_EQ(::link(path("net.vlt").toLocal8Bit().constData(), path("hard.vlt").toLocal8Bit().constData()), 0);
 
@@ -108,6 +109,7 @@ TEST_F(Conventions, AnOutputNeverReplacesItsInput) {
       // Another network: two inputs without --output-dir, never a picture over it.
       {{"--png", "net.vlt", "other.vlt"}, "voltaro: other.vlt: is a network file; for several files give --output-dir; nothing written\n"},
       {{"--svg", "net.vlt", "other.vlt"}, "voltaro: other.vlt: is a network file; for several files give --output-dir; nothing written\n"},
+      {{"--png", "net.vlt", "long.vlt"}, "voltaro: long.vlt: is a network file; for several files give --output-dir; nothing written\n"},
       {{"--solution", "net.vlt", "other.vlt"}, "voltaro: other.vlt: --solution writes .html, .md or .pdf\n"},
       {{"--png", "net.vlt", "old.png"}, ""},  // any other file may be replaced
   };
