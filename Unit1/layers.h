@@ -63,6 +63,10 @@ void showView();
 // Rebuilds the base layer from the tables, the elements in markedElements
 // in red, and shows the whole area.
 void redrawNetwork();
+// After an element was added as the last in the tables: the same picture
+// as redrawNetwork. While a decoration is set, only the new element is
+// drawn into the network under it, unless elements are marked.
+void redrawAfterAddition();
 // Draws the network in the tables (symbols, labels, ground, contact
 // numbers, marks) onto c, over what is there: the base layer and every
 // exported picture are drawn by this.

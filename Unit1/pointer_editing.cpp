@@ -110,9 +110,13 @@ void commit() {
       if (!endFaultMark()) redrawNetwork();
       break;
     case nu::rsAdded:
-      // With live results every value changes: the full redraw that follows
-      // draws the addition too.
-      if (!endFaultMark() && !liveResultsShown()) drawAddition();
+      // With live results every value changes: the annotations are drawn
+      // anew over the network with its new element.
+      if (endFaultMark()) break;
+      if (liveResultsShown())
+        redrawAfterAddition();
+      else
+        drawAddition();
       break;
     default:
       // Refused (a full table, nothing to delete, both ends on one contact):

@@ -217,8 +217,7 @@ void drawGround(std::int16_t x, std::int16_t y) {
   c.brush.color = platform::BLACK;
   c.brush.style = TBrushStyle::Solid;
   c.ellipse(x - 5, y - 5, x + 5, y + 5);
-  lastRect = pointsRect(static_cast<std::int16_t>(x - 30), static_cast<std::int16_t>(y - 10),
-                        static_cast<std::int16_t>(x + 20), static_cast<std::int16_t>(y + 30));
+  lastRect = groundRect(x, y);
   c.pen.width = 2;
   line(c, x, y, x, y + 20);
   line(c, x - 15, y + 20, x + 15, y + 20);
@@ -247,15 +246,24 @@ void drawLabel(std::uint8_t e) {
   unionRect(lastRect, TRect(nx, ny, nx + w2, ny + TEXT_HEIGHT));
 }
 
-void drawContactNumber(std::uint8_t c) {
+TRect groundRect(std::int16_t x, std::int16_t y) {
+  return pointsRect(static_cast<std::int16_t>(x - 30), static_cast<std::int16_t>(y - 10),
+                    static_cast<std::int16_t>(x + 20), static_cast<std::int16_t>(y + 30));
+}
+
+TRect contactNumberRect(std::uint8_t c) {
   TCanvas& cv = base();
   textFont(cv, platform::BLACK);
-  const std::string text = std::to_string(c);
-  const int w = cv.textWidth(text);
+  const int w = cv.textWidth(std::to_string(c));
   const int x = nu::contacts[c].x;
   const int y = nu::contacts[c].y;
-  cv.textOut(x - 2 - w, y - 17, text);
-  lastRect = TRect(x - 2 - w, y - 17, x - 1, y - 1);
+  return TRect(x - 2 - w, y - 17, x - 1, y - 1);
+}
+
+void drawContactNumber(std::uint8_t c) {
+  lastRect = contactNumberRect(c);
+  TCanvas& cv = base();  // in the number's font now
+  cv.textOut(lastRect.left, lastRect.top, std::to_string(c));
 }
 
 void drawHoverMarker(std::uint8_t e) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/color.h"
+#include "platform/rect.h"
 
 namespace Unit1 {
 
@@ -25,6 +26,9 @@ void drawEndMarkers(bool valid, std::int16_t x1, std::int16_t y1, std::int16_t x
                     std::int16_t y2);
 void drawEndSquare(std::int16_t x, std::int16_t y);
 void drawGround(std::int16_t x, std::int16_t y);
+// The bounds drawGround and drawContactNumber leave, without drawing.
+platform::TRect groundRect(std::int16_t x, std::int16_t y);
+platform::TRect contactNumberRect(std::uint8_t c);
 
 // Into baseBitmap.
 void drawLabel(std::uint8_t e);

@@ -215,6 +215,11 @@ void TCanvas::lineTo(int x, int y) {
     });
     return;
   }
+  if (w == 2 && pen.style == TPenStyle::Solid && ratio_ == 1 &&
+      p.transform().type() == QTransform::TxNone) {
+    slopedTwoPixelLine(p, from, to);
+    return;
+  }
   applyPen(p);
   if (w == 1) {
     // A line running towards smaller coordinates moves one pixel along its
@@ -234,6 +239,24 @@ void TCanvas::lineTo(int x, int y) {
     p.drawLine(from, to);
   else
     p.drawLine(QLineF(from, to).translated(figureShift()));
+}
+
+// The pixels Qt's round-capped two-pixel pen covers, without its general
+// stroker, which flattens the caps' curves and costs a dragged symbol most
+// of its time: the body is the stroker's own outline, one pixel either
+// side of the line, and a cap of radius 1 around a whole-pixel end covers
+// exactly the four pixels that meet there.
+void TCanvas::slopedTwoPixelLine(QPainter& p, QPoint from, QPoint to) {
+  QLineF normal = QLineF(from, to).normalVector();
+  normal.setLength(1.0);
+  const QPointF n(normal.dx(), normal.dy());
+  const QPointF body[4] = {QPointF(from) + n, QPointF(to) + n, QPointF(to) - n, QPointF(from) - n};
+  const QColor ink = toQColor(pen.color);
+  p.setPen(Qt::NoPen);
+  p.setBrush(ink);
+  p.drawPolygon(body, 4, Qt::WindingFill);
+  p.fillRect(QRect(from.x() - 1, from.y() - 1, 2, 2), ink);
+  p.fillRect(QRect(to.x() - 1, to.y() - 1, 2, 2), ink);
 }
 
 // The line through the middle of the pixels it covers on a bitmap: a thin

@@ -128,6 +128,8 @@ class TCanvas {
   // An axis-aligned line with the pen; false when the pen has no rule of
   // its own for it.
   bool axisLine(QPainter& p, QPoint from, QPoint to);
+  // A sloped line with a solid two-pixel pen on a bitmap of ratio 1.
+  void slopedTwoPixelLine(QPainter& p, QPoint from, QPoint to);
   // A line on a vector device.
   void vectorLine(QPainter& p, QPoint from, QPoint to);
   void startPainting(QPainter& p);

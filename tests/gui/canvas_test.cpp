@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QPainter>
 #include <functional>
 #include <string>
 #include <utility>
@@ -90,6 +91,41 @@ TEST(Canvas, WidePensAreCentred) {
     EXPECT_GE(ink.left, 100 - width) << width;
     EXPECT_LE(ink.right, 131 + width) << width;
   }
+}
+
+// A sloped line with the two-pixel pen covers exactly the pixels of Qt's
+// round-capped pen, every slope in a square of ends and some long lines.
+TEST(Canvas, SlopedTwoPixelLinesAreQtsRoundCappedLines) {
+  constexpr int R = 40, S = 2 * R + 340;
+  QImage ours(S, S, QImage::Format_ARGB32_Premultiplied);
+  QImage qts(S, S, QImage::Format_ARGB32_Premultiplied);
+  std::vector<QPoint> ends;
+  for (int dx = -R; dx <= R; ++dx)
+    for (int dy = -R; dy <= R; ++dy)
+      if (dx != 0 && dy != 0) ends.emplace_back(dx, dy);
+  for (const QPoint e : {QPoint(150, 250), QPoint(-299, 7), QPoint(3, -300), QPoint(240, -180)})
+    ends.push_back(e);
+  const QPoint from(S / 2, S / 2);
+  int differing = 0;
+  for (const QPoint& e : ends) {
+    ours.fill(Qt::white);
+    qts.fill(Qt::white);
+    {
+      TCanvas cv(&ours);
+      cv.pen.width = 2;
+      cv.pen.color = platform::BLUE;
+      cv.moveTo(from.x(), from.y());
+      cv.lineTo(from.x() + e.x(), from.y() + e.y());
+    }
+    {
+      QPainter p(&qts);
+      QPen pen(QColor(0, 0, 255), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+      p.setPen(pen);
+      p.drawLine(from, from + e);
+    }
+    if (ours != qts && ++differing <= 5) ADD_FAILURE() << "to " << e.x() << ", " << e.y();
+  }
+  EXPECT_EQ(differing, 0) << "of " << ends.size();
 }
 
 TEST(Canvas, DottedPenIsThreeOnThreeOff) {

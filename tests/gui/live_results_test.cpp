@@ -470,6 +470,44 @@ TEST_F(Live, ADragShowsTheOldResultsUntilItsRelease) {
   expectLivePicture("the release");
 }
 
+// A release that adds an element draws only that element under the new
+// annotations; where its figure or label meets a contact number or the
+// ground, which a full redraw draws over it, the picture must still be the
+// full redraw's. Black on black shows no order, so these place the new
+// element's red number over them. The last two make and extend a network in
+// error, whose culprits are red.
+TEST_F(Live, AnAdditionLeavesWhatAFullRedrawDraws) {
+  drawValid();
+  editOn();
+  tick(true);
+  chooseTool(2);
+  struct Addition {
+    const char* name;
+    int x1, y1, x2, y2;
+    bool valid;
+  };
+  const Addition additions[] = {
+      {"its number over contact 3's", 400, 270, 400, 330, true},
+      {"its number over the ground", 110, 80, 110, 140, true},
+      {"away from everything", 600, 200, 600, 400, true},
+      {"half of a short across the source", 100, 300, 250, 250, true},
+      {"the short's other half", 250, 250, 100, 100, false},
+      {"one more in the network in error", 700, 200, 700, 400, false},
+  };
+  for (const Addition& a : additions) {
+    SCOPED_TRACE(a.name);
+    const int before = nu::elementCount;
+    drag(a.x1, a.y1, a.x2, a.y2);
+    move(750, 550);  // the pointer's marks go with the next move
+    ASSERT_EQ(nu::elementCount, before + 1);
+    ASSERT_EQ(Unit1::liveLayoutValid(), a.valid);
+    const QImage shown = view().copy();
+    Unit1::redrawNetwork();
+    EXPECT_EQ(differencesOutside(shown, view()).size(), 0u);
+    if (a.valid) expectLivePicture(a.name);
+  }
+}
+
 TEST_F(Live, AnInvalidNetworkIsMarkedAsCalculateMarksItWithItsReasonUnderThePointer) {
   drawShortedSource();
   nu::groundContact = 1;
