@@ -4,6 +4,8 @@
 // contact numbers); viewBitmap is a copy of it with the pointer feedback
 // drawn over it. Overlays are erased by copying restoreRect from base to
 // view, and the screen is brought up to date by copying showRect from view.
+// While a redraw decoration is set (the live results), a third layer keeps
+// the network without it, so that an addition need not redraw it all.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,9 @@
 // The live results: the release of a drag that adds the 30th element with
 // "live results" ticked (registration, calculation, annotation layout and
 // the full redraw), and one pointer move of that drag, each beside a full
-// redraw of the same 30-element network with the box unticked. Argument 0
-// times the handlers alone; 1 also lets the window paint.
+// redraw of the same 30-element network with the box unticked, and the
+// same move unticked. Argument 0 times the handlers alone; 1 also lets the
+// window paint.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -103,8 +104,10 @@ void BM_ReleaseTicked(benchmark::State& state) {
   showLive(false);
 }
 
-void BM_MoveDraggingTicked(benchmark::State& state) {
-  showLive(true);
+// One move of the drag, with the box ticked or not: the annotations are in
+// the base layer, so the box should add nothing to a move.
+void moveDragging(benchmark::State& state, bool ticked) {
+  showLive(ticked);
   pressAndDrag();
   bool flip = false;
   for (auto _ : state) {
@@ -117,9 +120,13 @@ void BM_MoveDraggingTicked(benchmark::State& state) {
   showLive(false);
 }
 
+void BM_MoveDraggingTicked(benchmark::State& state) { moveDragging(state, true); }
+void BM_MoveDraggingUnticked(benchmark::State& state) { moveDragging(state, false); }
+
 BENCHMARK(BM_RedrawUnticked)->Arg(0)->Arg(1);
 BENCHMARK(BM_ReleaseTicked)->Arg(0)->Arg(1);
 BENCHMARK(BM_MoveDraggingTicked)->Arg(0)->Arg(1);
+BENCHMARK(BM_MoveDraggingUnticked)->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -113,6 +113,9 @@ def main():
             ratio_row("pointer move while dragging, live results ticked / full redrawNetwork unticked" + how,
                       live.get("BM_MoveDraggingTicked/" + arg), live.get("BM_RedrawUnticked/" + arg), 1 / 20,
                       "<= 0.05 (1/20)")
+            ratio_row("pointer move while dragging, live results ticked / the same move unticked" + how,
+                      live.get("BM_MoveDraggingTicked/" + arg), live.get("BM_MoveDraggingUnticked/" + arg), None,
+                      "(information)")
 
     io = load(directory, "io_bench")
     if io is not None:
