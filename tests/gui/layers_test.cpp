@@ -180,6 +180,38 @@ TEST_F(Layers, RedrawShowsTheStoredNetwork) {
   EXPECT_EQ(count(viewBitmap->image(), TRect(270, 110, 400, 400), platform::BLACK), 0);
 }
 
+// With a decoration set, an addition draws only the new element into the
+// network under it; the base layer must still be what a full redraw makes,
+// where the new element's red number lies over a contact number or the
+// ground (drawn after every element), at both scales.
+TEST_F(Layers, AnAdditionUnderADecorationLeavesAFullRedraw) {
+  const TRedrawDecoration box{[] {}, [](platform::TCanvas& c) {
+                                c.brush.color = platform::FUCHSIA;
+                                c.brush.style = platform::TBrushStyle::Solid;
+                                c.fillRect(TRect(600, 600, 640, 620));
+                              }};
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    createBitmaps(AREA_W, AREA_H, 100, scale);
+    nu::clearNetwork();
+    element(nu::ekVoltage, 100, 300, 100, 100, "10");
+    element(nu::ekResistor, 100, 300, 400, 300, "1K");
+    nu::groundContact = at(100, 100);
+    setRedrawDecoration(box);
+    redrawNetwork();
+    for (const TRect& wire : {TRect(400, 270, 400, 330), TRect(110, 80, 110, 140)}) {
+      element(nu::ekWire, wire.left, wire.top, wire.right, wire.bottom);
+      redrawAfterAddition();
+      const QImage added = baseBitmap->image().copy();
+      redrawNetwork();
+      const pixels::Diff d = pixels::diff(added, baseBitmap->image());
+      EXPECT_EQ(d.count, 0) << d.describe();
+      EXPECT_EQ(pixels::diff(viewBitmap->image(), baseBitmap->image()).count, 0);
+    }
+    setRedrawDecoration({});
+  }
+}
+
 // A drawing area as the main window makes it: its paint handler copies
 // the damaged part of the view layer through a canvas on the widget.
 class Area : public QWidget {
