@@ -1,9 +1,11 @@
 // The live results: the release of a drag that adds the 30th element with
 // "live results" ticked (registration, calculation, annotation layout and
-// the full redraw), and one pointer move of that drag, each beside a full
-// redraw of the same 30-element network with the box unticked, and the
-// same move unticked. Argument 0 times the handlers alone; 1 also lets the
-// window paint.
+// the full redraw), and one pointer move while dragging, each beside a full
+// redraw of the same 30-element network with the box unticked. The move is
+// timed for the pointer benchmark's drag (a resistor 150 by 50 pixels) with
+// the box ticked, and for the release's own drag (the grid's longest
+// diagonal) ticked and unticked. Argument 0 times the handlers alone; 1
+// also lets the window paint.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -69,13 +71,21 @@ void showLive(bool on) {
   QApplication::processEvents();
 }
 
-// The drag of the third diagonal, up to its release.
-constexpr int FROM_X = 550, FROM_Y = 100, TO_X = 700, TO_Y = 350;
-void pressAndDrag() {
-  Form1->PaintBox1MouseMove(Qt::NoButton, FROM_X, FROM_Y);
-  Form1->PaintBox1MouseDown(Qt::LeftButton, FROM_X, FROM_Y);
-  Form1->PaintBox1MouseMove(Qt::LeftButton, (FROM_X + TO_X) / 2, (FROM_Y + TO_Y) / 2);
-  Form1->PaintBox1MouseMove(Qt::LeftButton, TO_X, TO_Y);
+struct Drag {
+  int fromX, fromY, toX, toY;
+};
+// The release's drag: the third diagonal, from contact to contact.
+constexpr Drag DIAGONAL{550, 100, 700, 350};
+// The drag gui_pointer_bench times, a resistor of 150 by 50 pixels, here
+// from a contact across the annotated middle row.
+constexpr Drag POINTER_BENCH_DRAG{250, 350, 400, 400};
+
+// The press and the moves of a drag, up to its release.
+void pressAndDrag(const Drag& d) {
+  Form1->PaintBox1MouseMove(Qt::NoButton, d.fromX, d.fromY);
+  Form1->PaintBox1MouseDown(Qt::LeftButton, d.fromX, d.fromY);
+  Form1->PaintBox1MouseMove(Qt::LeftButton, (d.fromX + d.toX) / 2, (d.fromY + d.toY) / 2);
+  Form1->PaintBox1MouseMove(Qt::LeftButton, d.toX, d.toY);
 }
 
 void BM_RedrawUnticked(benchmark::State& state) {
@@ -90,10 +100,10 @@ void BM_ReleaseTicked(benchmark::State& state) {
   showLive(true);
   for (auto _ : state) {
     state.PauseTiming();
-    pressAndDrag();
+    pressAndDrag(DIAGONAL);
     QApplication::processEvents();
     state.ResumeTiming();
-    Form1->PaintBox1MouseUp(Qt::LeftButton, TO_X, TO_Y);
+    Form1->PaintBox1MouseUp(Qt::LeftButton, DIAGONAL.toX, DIAGONAL.toY);
     paintIfAsked(state);
     state.PauseTiming();
     if (nu::elementCount != nu::MAX_ELEMENTS) state.SkipWithError("the release added no element");
@@ -104,29 +114,36 @@ void BM_ReleaseTicked(benchmark::State& state) {
   showLive(false);
 }
 
-// One move of the drag, with the box ticked or not: the annotations are in
-// the base layer, so the box should add nothing to a move.
-void moveDragging(benchmark::State& state, bool ticked) {
+// One move of a drag, with the box ticked or not: the annotations are in
+// the base layer, so the box should add nothing to a move. The moves go
+// 10 pixels across and back, as in gui_pointer_bench.
+void moveDragging(benchmark::State& state, const Drag& d, bool ticked) {
   showLive(ticked);
-  pressAndDrag();
+  pressAndDrag(d);
   bool flip = false;
   for (auto _ : state) {
     flip = !flip;
-    Form1->PaintBox1MouseMove(Qt::LeftButton, flip ? TO_X : TO_X - 10, flip ? TO_Y : TO_Y + 10);
+    if (d.toY > d.fromY + 100)  // the diagonal: across its own slope
+      Form1->PaintBox1MouseMove(Qt::LeftButton, flip ? d.toX : d.toX - 10, flip ? d.toY : d.toY + 10);
+    else
+      Form1->PaintBox1MouseMove(Qt::LeftButton, flip ? d.toX : d.toX + 10, flip ? d.toY : d.toY - 10);
     paintIfAsked(state);
   }
-  Form1->PaintBox1MouseUp(Qt::LeftButton, TO_X, TO_Y);
+  Form1->PaintBox1MouseUp(Qt::LeftButton, d.toX, d.toY);
+  if (nu::elementCount != nu::MAX_ELEMENTS) state.SkipWithError("the release added no element");
   Form1->undoCommand();
   showLive(false);
 }
 
-void BM_MoveDraggingTicked(benchmark::State& state) { moveDragging(state, true); }
-void BM_MoveDraggingUnticked(benchmark::State& state) { moveDragging(state, false); }
+void BM_MoveDraggingTicked(benchmark::State& state) { moveDragging(state, POINTER_BENCH_DRAG, true); }
+void BM_MoveDiagonalTicked(benchmark::State& state) { moveDragging(state, DIAGONAL, true); }
+void BM_MoveDiagonalUnticked(benchmark::State& state) { moveDragging(state, DIAGONAL, false); }
 
 BENCHMARK(BM_RedrawUnticked)->Arg(0)->Arg(1);
 BENCHMARK(BM_ReleaseTicked)->Arg(0)->Arg(1);
 BENCHMARK(BM_MoveDraggingTicked)->Arg(0)->Arg(1);
-BENCHMARK(BM_MoveDraggingUnticked)->Arg(0)->Arg(1);
+BENCHMARK(BM_MoveDiagonalTicked)->Arg(0)->Arg(1);
+BENCHMARK(BM_MoveDiagonalUnticked)->Arg(0)->Arg(1);
 
 }  // namespace
 

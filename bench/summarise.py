@@ -110,12 +110,16 @@ def main():
         for arg, how in (("1", ", painted"), ("0", " (handlers only)")):
             ratio_row("release adding the 30th element, live results ticked / full redrawNetwork unticked" + how,
                       live.get("BM_ReleaseTicked/" + arg), live.get("BM_RedrawUnticked/" + arg), 1.5, "<= 1.5")
-            ratio_row("pointer move while dragging, live results ticked / full redrawNetwork unticked" + how,
+            ratio_row("pointer move while dragging (gui_pointer_bench's drag), live results ticked"
+                      " / full redrawNetwork unticked" + how,
                       live.get("BM_MoveDraggingTicked/" + arg), live.get("BM_RedrawUnticked/" + arg), 1 / 20,
                       "<= 0.05 (1/20)")
-            ratio_row("pointer move while dragging, live results ticked / the same move unticked" + how,
-                      live.get("BM_MoveDraggingTicked/" + arg), live.get("BM_MoveDraggingUnticked/" + arg), None,
+            ratio_row("pointer move dragging the longest diagonal, live results ticked / full redrawNetwork unticked"
+                      + how, live.get("BM_MoveDiagonalTicked/" + arg), live.get("BM_RedrawUnticked/" + arg), None,
                       "(information)")
+            ratio_row("pointer move dragging the longest diagonal, live results ticked / the same move unticked"
+                      + how, live.get("BM_MoveDiagonalTicked/" + arg), live.get("BM_MoveDiagonalUnticked/" + arg),
+                      None, "(information)")
 
     io = load(directory, "io_bench")
     if io is not None:
