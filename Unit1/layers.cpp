@@ -262,8 +262,10 @@ void drawNetwork(platform::TCanvas& canvas) {
   });
 }
 
-void redrawNetwork() {
-  if (decoration.prepare) decoration.prepare();
+namespace {
+
+// redrawNetwork once the decoration is prepared.
+void redrawPrepared() {
   TBitmap* const network = decoration.draw ? plainBitmap : baseBitmap;
   // A layer not made yet is blank already once it is made.
   if (network->made()) drawBlankArea(network->canvas(), network->width(), network->height());
@@ -273,15 +275,20 @@ void redrawNetwork() {
   showWholeArea();
 }
 
-void redrawAfterAddition() {
-  // Elements in red may change colour with any change: those redraw it all.
-  if (!decoration.draw || !plainBitmap->made() || markedElements != 0) {
-    redrawNetwork();
-    return;
-  }
+}  // namespace
+
+void redrawNetwork() {
   if (decoration.prepare) decoration.prepare();
-  if (markedElements != 0) {
-    redrawNetwork();
+  redrawPrepared();
+}
+
+void redrawAfterAddition() {
+  const bool wasMarked = markedElements != 0;
+  if (decoration.prepare) decoration.prepare();
+  // Elements in red, before or after, may change colour with any change:
+  // those redraw it all.
+  if (!decoration.draw || !plainBitmap->made() || wasMarked || markedElements != 0) {
+    redrawPrepared();
     return;
   }
   targetBitmap = baseBitmap;

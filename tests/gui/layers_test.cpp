@@ -212,6 +212,29 @@ TEST_F(Layers, AnAdditionUnderADecorationLeavesAFullRedraw) {
   }
 }
 
+// The decoration's preparation (the live calculation) runs once per
+// addition, also when it marks elements and the addition falls back to a
+// full redraw.
+TEST_F(Layers, AnAdditionPreparesTheDecorationOnce) {
+  int prepared = 0;
+  setRedrawDecoration({[&prepared] {
+                         ++prepared;
+                         markedElements = nu::elementCount >= 3 ? 1u << 3 : 0;
+                       },
+                       [](platform::TCanvas&) {}});
+  element(nu::ekVoltage, 100, 300, 100, 100, "10");
+  element(nu::ekResistor, 100, 300, 400, 300, "1K");
+  redrawNetwork();
+  for (int elements : {3, 4}) {  // unmarked, then marked before the addition
+    element(nu::ekWire, 400, 300, 400, 100 + 40 * elements);
+    prepared = 0;
+    redrawAfterAddition();
+    EXPECT_EQ(prepared, 1) << elements << " elements";
+  }
+  setRedrawDecoration({});
+  markedElements = 0;
+}
+
 // A drawing area as the main window makes it: its paint handler copies
 // the damaged part of the view layer through a canvas on the widget.
 class Area : public QWidget {
