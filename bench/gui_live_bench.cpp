@@ -71,14 +71,16 @@ void showLive(bool on) {
   QApplication::processEvents();
 }
 
+// A drag and the 10-pixel step its timed moves go across and back.
 struct Drag {
-  int fromX, fromY, toX, toY;
+  int fromX, fromY, toX, toY, stepX, stepY;
 };
-// The release's drag: the third diagonal, from contact to contact.
-constexpr Drag DIAGONAL{550, 100, 700, 350};
-// The drag gui_pointer_bench times, a resistor of 150 by 50 pixels, here
-// from a contact across the annotated middle row.
-constexpr Drag POINTER_BENCH_DRAG{250, 350, 400, 400};
+// The release's drag: the third diagonal, from contact to contact, moved
+// across its own slope.
+constexpr Drag DIAGONAL{550, 100, 700, 350, -10, 10};
+// The drag gui_pointer_bench times, a resistor of 150 by 50 pixels moved
+// as there, here from a contact across the annotated middle row.
+constexpr Drag POINTER_BENCH_DRAG{250, 350, 400, 400, 10, -10};
 
 // The press and the moves of a drag, up to its release.
 void pressAndDrag(const Drag& d) {
@@ -115,18 +117,14 @@ void BM_ReleaseTicked(benchmark::State& state) {
 }
 
 // One move of a drag, with the box ticked or not: the annotations are in
-// the base layer, so the box should add nothing to a move. The moves go
-// 10 pixels across and back, as in gui_pointer_bench.
+// the base layer, so the box should add nothing to a move.
 void moveDragging(benchmark::State& state, const Drag& d, bool ticked) {
   showLive(ticked);
   pressAndDrag(d);
   bool flip = false;
   for (auto _ : state) {
     flip = !flip;
-    if (d.toY > d.fromY + 100)  // the diagonal: across its own slope
-      Form1->PaintBox1MouseMove(Qt::LeftButton, flip ? d.toX : d.toX - 10, flip ? d.toY : d.toY + 10);
-    else
-      Form1->PaintBox1MouseMove(Qt::LeftButton, flip ? d.toX : d.toX + 10, flip ? d.toY : d.toY - 10);
+    Form1->PaintBox1MouseMove(Qt::LeftButton, flip ? d.toX : d.toX + d.stepX, flip ? d.toY : d.toY + d.stepY);
     paintIfAsked(state);
   }
   Form1->PaintBox1MouseUp(Qt::LeftButton, d.toX, d.toY);
